@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/env.h"
+#include "core/result.h"
+
+namespace vn {
+
+/// Joins path elements with "/", dropping duplicate separators at the joints.
+std::string JoinPath(std::string_view a, std::string_view b);
+/// The user's home directory: $HOME, else the password database entry of the current user.
+std::string HomeDir(const Environment& env = ProcessEnvironment());
+
+bool FileExists(const std::string& path);
+Result<std::string> ReadFile(const std::string& path);
+/// Creates the directory and its parents with `mode` (existing ones are left as they are).
+Status MakeDirs(const std::string& path, unsigned mode);
+/// Writes `data` to a temporary file beside `path` (created with `mode`), flushes it to disk and
+/// renames it over `path`, so a reader sees the old file or the new one, never a part.
+Status WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode);
+
+}  // namespace vn
