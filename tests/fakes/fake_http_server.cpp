@@ -1,0 +1,98 @@
+#include "fakes/fake_http_server.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+#include "core/strings.h"
+
+namespace vn::testing {
+
+std::string RecordedRequest::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (EqualFold(key, name)) return value;
+  return "";
+}
+
+bool RecordedRequest::HasHeader(const std::string& name) const {
+  for (const auto& header : headers)
+    if (EqualFold(header.first, name)) return true;
+  return false;
+}
+
+std::string RecordedRequest::Line() const {
+  return method + " " + path + (query.empty() ? "" : "?" + query);
+}
+
+struct FakeHttpServer::Impl {
+  httplib::Server server;
+};
+
+FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
+  impl_->server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    std::string target = req.target.empty() ? req.path : req.target;
+    size_t q = target.find('?');
+    rec.path = target.substr(0, q);
+    if (q != std::string::npos) rec.query = target.substr(q + 1);
+    rec.body = req.body;
+    for (const auto& [key, value] : req.headers) rec.headers.emplace_back(key, value);
+    FakeHandler handler;
+    {
+      std::lock_guard lock(mu_);
+      auto it = routes_.find({rec.method, rec.path});
+      if (it == routes_.end()) {
+        unexpected_.push_back(rec);
+      } else {
+        handler = it->second;
+      }
+      requests_.push_back(rec);
+    }
+    FakeResponse answer = handler ? handler(rec)
+                                  : FakeResponse{599, R"({"message":"unexpected request"})"};
+    res.status = answer.status;
+    for (const auto& [key, value] : answer.headers) res.set_header(key, value);
+    if (!answer.body.empty() || !answer.content_type.empty())
+      res.set_content(answer.body, answer.content_type.c_str());
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+  // The socket already listens after the bind, so clients may connect before the loop runs.
+  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+}
+
+FakeHttpServer::~FakeHttpServer() {
+  impl_->server.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string FakeHttpServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void FakeHttpServer::On(const std::string& method, const std::string& path, FakeResponse response) {
+  On(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+void FakeHttpServer::On(const std::string& method, const std::string& path, FakeHandler handler) {
+  std::lock_guard lock(mu_);
+  routes_[{method, path}] = std::move(handler);
+}
+
+std::vector<RecordedRequest> FakeHttpServer::requests() const {
+  std::lock_guard lock(mu_);
+  return requests_;
+}
+
+std::vector<RecordedRequest> FakeHttpServer::unexpected() const {
+  std::lock_guard lock(mu_);
+  return unexpected_;
+}
+
+void FakeHttpServer::ClearRequests() {
+  std::lock_guard lock(mu_);
+  requests_.clear();
+  unexpected_.clear();
+}
+
+}  // namespace vn::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vn::testing {
+
+/// One request as the fake received it.
+struct RecordedRequest {
+  std::string method;
+  std::string path;   // without the query
+  std::string query;  // raw query text after "?", empty when none
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  /// First value of a header (case-insensitive name), empty when absent.
+  std::string Header(const std::string& name) const;
+  bool HasHeader(const std::string& name) const;
+  /// "METHOD path?query" for compact assertions.
+  std::string Line() const;
+};
+
+/// A canned answer.
+struct FakeResponse {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
+
+/// An HTTP server on 127.0.0.1 (a free port) that answers registered (method, path) pairs and
+/// records every request. A request nobody registered is answered 599 and recorded as unexpected,
+/// so a test can assert that nothing else was sent.
+class FakeHttpServer {
+ public:
+  FakeHttpServer();
+  ~FakeHttpServer();
+  FakeHttpServer(const FakeHttpServer&) = delete;
+  FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+
+  /// Base address, e.g. "http://127.0.0.1:41234".
+  std::string url() const;
+  int port() const { return port_; }
+
+  /// Registers an answer for a method and path (query not matched). Later registrations of the
+  /// same pair replace earlier ones.
+  void On(const std::string& method, const std::string& path, FakeResponse response);
+  void On(const std::string& method, const std::string& path, FakeHandler handler);
+
+  std::vector<RecordedRequest> requests() const;
+  std::vector<RecordedRequest> unexpected() const;
+  void ClearRequests();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mu_;
+  std::map<std::pair<std::string, std::string>, FakeHandler> routes_;
+  std::vector<RecordedRequest> requests_;
+  std::vector<RecordedRequest> unexpected_;
+};
+
+}  // namespace vn::testing
