@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vn {
+
+/// One value for a printf-style text: a text, an integer, a number, a boolean or an error.
+class FormatArg {
+ public:
+  enum class Kind { kText, kInt, kUint, kFloat, kBool };
+
+  FormatArg(std::string_view v) : kind_(Kind::kText), text_(v) {}
+  FormatArg(const std::string& v) : kind_(Kind::kText), text_(v) {}
+  FormatArg(const char* v) : kind_(Kind::kText), text_(v) {}
+  FormatArg(const Error& e) : kind_(Kind::kText), text_(e.message), type_name_("*errors.errorString") {}
+  FormatArg(bool v) : kind_(Kind::kBool), int_(v) {}
+  FormatArg(int v) : kind_(Kind::kInt), int_(v) {}
+  FormatArg(long v) : kind_(Kind::kInt), int_(v) {}
+  FormatArg(long long v) : kind_(Kind::kInt), int_(v) {}
+  FormatArg(unsigned v) : kind_(Kind::kUint), uint_(v) {}
+  FormatArg(unsigned long v) : kind_(Kind::kUint), uint_(v) {}
+  FormatArg(unsigned long long v) : kind_(Kind::kUint), uint_(v) {}
+  FormatArg(double v) : kind_(Kind::kFloat), float_(v) {}
+
+  Kind kind() const { return kind_; }
+  const std::string& text() const { return text_; }
+  int64_t int_value() const { return int_; }
+  uint64_t uint_value() const { return uint_; }
+  double float_value() const { return float_; }
+  /// The type name `%T` prints ("string", "int", "float64", "bool", ...).
+  std::string TypeName() const;
+
+ private:
+  Kind kind_;
+  std::string text_;
+  int64_t int_ = 0;
+  uint64_t uint_ = 0;
+  double float_ = 0;
+  const char* type_name_ = nullptr;
+};
+
+using FormatArgs = std::vector<FormatArg>;
+
+/// printf-style formatting with the verbs %s %d %v %t %q %T %.0f (and %%). A verb without a
+/// value prints "%!v(MISSING)"; a verb of the wrong kind "%!d(string=x)"; extra values are
+/// appended as "%!(EXTRA string=x)".
+std::string Sprintf(std::string_view format, const FormatArgs& args);
+
+}  // namespace vn
