@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/env.h"
+#include "rest/transport.h"
+
+namespace vn::rest {
+
+/// Per-client TLS and transport settings. PEM texts take precedence over the file paths.
+struct TransportOptions {
+  std::string ca_file;       ///< CA bundle file for the server certificate
+  std::string ca_pem;        ///< CA certificates as PEM text
+  std::string cert_file;     ///< client certificate file (PEM)
+  std::string cert_pem;      ///< client certificate as PEM text
+  std::string key_file;      ///< client key file (PEM)
+  std::string key_pem;       ///< client key as PEM text
+  bool insecure_skip_verify = false;
+  /// A proxy URL that overrides the environment ("" forces a direct connection).
+  std::optional<std::string> proxy;
+  /// Whole-request time-out in seconds; 0 means none.
+  long timeout_seconds = 0;
+  /// The environment to take the proxy from; null means the process environment.
+  const Environment* environment = nullptr;
+};
+
+/// The libcurl transport: one curl handle per process, reused so requests share connections.
+class CurlTransport : public Transport {
+ public:
+  explicit CurlTransport(TransportOptions options) : options_(std::move(options)) {}
+  Result<Response> RoundTrip(const HttpRequest& request) override;
+  const TransportOptions& options() const { return options_; }
+
+ private:
+  TransportOptions options_;
+};
+
+}  // namespace vn::rest
