@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -18,7 +19,8 @@ class FormatArg {
   FormatArg(std::string_view v) : kind_(Kind::kText), text_(v) {}
   FormatArg(const std::string& v) : kind_(Kind::kText), text_(v) {}
   FormatArg(const char* v) : kind_(Kind::kText), text_(v) {}
-  FormatArg(const Error& e) : kind_(Kind::kText), text_(e.message), type_name_("*errors.errorString") {}
+  FormatArg(const Error& e)
+      : kind_(Kind::kText), text_(e.message), type_name_("*errors.errorString"), error_(true) {}
   FormatArg(bool v) : kind_(Kind::kBool), int_(v) {}
   FormatArg(int v) : kind_(Kind::kInt), int_(v) {}
   FormatArg(long v) : kind_(Kind::kInt), int_(v) {}
@@ -35,6 +37,15 @@ class FormatArg {
   double float_value() const { return float_; }
   /// The type name `%T` prints ("string", "int", "float64", "bool", ...).
   std::string TypeName() const;
+  /// Whether the value is an error (printed by its message).
+  bool is_error() const { return error_; }
+
+  /// A text shown by `%T` under another type name, e.g. a JSON value's kind.
+  static FormatArg WithTypeName(std::string_view text, std::string type_name) {
+    FormatArg arg(text);
+    arg.type_name_ = std::move(type_name);
+    return arg;
+  }
 
  private:
   Kind kind_;
@@ -42,7 +53,8 @@ class FormatArg {
   int64_t int_ = 0;
   uint64_t uint_ = 0;
   double float_ = 0;
-  const char* type_name_ = nullptr;
+  std::string type_name_;
+  bool error_ = false;
 };
 
 using FormatArgs = std::vector<FormatArg>;

@@ -1,4 +1,5 @@
 // Build-time tool: gzip-compresses files and writes them as a C++ table of embedded assets.
+// A .cc file, so that the *.cpp glob of the i18n library leaves this main out.
 // Usage: vn_embed_assets OUT.cpp NAME=PATH...
 #include <zlib.h>
 
