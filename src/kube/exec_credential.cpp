@@ -1,0 +1,293 @@
+#include "kube/exec_credential.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "core/base64.h"
+#include "core/strings.h"
+
+extern char** environ;
+
+namespace vn::kube {
+namespace {
+
+using SysClock = std::chrono::system_clock;
+
+constexpr std::string_view kApiV1 = "client.authentication.k8s.io/v1";
+constexpr std::string_view kApiV1Beta1 = "client.authentication.k8s.io/v1beta1";
+
+std::optional<int> Digits(std::string_view text, size_t pos, size_t count) {
+  if (pos + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (size_t i = pos; i < pos + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Finds the program as a shell would, but without one: a name with a "/" is taken as it is,
+// any other name is searched along PATH (an empty entry meaning the current folder).
+std::optional<std::string> LookPath(const std::string& command, const Environment& env) {
+  if (command.find('/') != std::string::npos) {
+    if (IsExecutableFile(command)) return command;
+    return std::nullopt;
+  }
+  for (const std::string& dir : Split(env.Get("PATH"), ":")) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + command;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string ExecInfo(const ExecConfig& config, const ExecRunOptions& options, bool interactive) {
+  nlohmann::ordered_json spec = nlohmann::ordered_json::object();
+  if (config.provide_cluster_info && options.cluster) {
+    const ExecClusterInfo& c = *options.cluster;
+    nlohmann::ordered_json cluster = {{"server", c.server}};
+    if (!c.tls_server_name.empty()) cluster["tls-server-name"] = c.tls_server_name;
+    if (c.insecure_skip_tls_verify) cluster["insecure-skip-tls-verify"] = true;
+    if (!c.ca_pem.empty()) cluster["certificate-authority-data"] = Base64Encode(c.ca_pem);
+    if (!c.proxy_url.empty()) cluster["proxy-url"] = c.proxy_url;
+    spec["cluster"] = cluster;
+  }
+  spec["interactive"] = interactive;
+  nlohmann::ordered_json info = {
+      {"kind", "ExecCredential"}, {"apiVersion", config.api_version}, {"spec", spec}};
+  return info.dump();
+}
+
+// The child's environment: ours, then the exec section's variables, then KUBERNETES_EXEC_INFO; a
+// later value of a name replaces an earlier one.
+std::vector<std::string> ChildEnvironment(const ExecConfig& config, const std::string& exec_info) {
+  std::vector<std::string> out;
+  auto put = [&out](const std::string& name, const std::string& value) {
+    std::string prefix = name + "=";
+    for (std::string& entry : out) {
+      if (entry.starts_with(prefix)) {
+        entry = prefix + value;
+        return;
+      }
+    }
+    out.push_back(prefix + value);
+  };
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) out.emplace_back(*e);
+  for (const ExecEnvVar& var : config.env) put(var.name, var.value);
+  put("KUBERNETES_EXEC_INFO", exec_info);
+  return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Runs `path` with `argv` and `envp`, giving it our standard error, standard input only when
+// `keep_stdin`, and returns what it wrote to standard output together with its wait status.
+Result<std::pair<std::string, int>> RunCapturing(const std::string& path,
+                                                 std::vector<std::string> argv,
+                                                 std::vector<std::string> envp, bool keep_stdin) {
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    int saved = errno;
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    return Fail(std::string("pipe: ") + std::strerror(saved));
+  }
+  std::vector<char*> argv_ptrs = Pointers(argv);
+  std::vector<char*> envp_ptrs = Pointers(envp);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    int saved = errno;
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    return Fail(std::string("fork: ") + std::strerror(saved));
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec: the parent may run other threads.
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    if (!keep_stdin) {
+      int null_fd = ::open("/dev/null", O_RDONLY);
+      if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    }
+    ::execve(path.c_str(), argv_ptrs.data(), envp_ptrs.data());
+    int code = errno;
+    ssize_t ignored = ::write(err_pipe[1], &code, sizeof code);
+    (void)ignored;
+    ::_exit(127);
+  }
+  CloseFd(out_pipe[1]);
+  CloseFd(err_pipe[1]);
+  int exec_errno = 0;
+  ssize_t got;
+  do {
+    got = ::read(err_pipe[0], &exec_errno, sizeof exec_errno);
+  } while (got < 0 && errno == EINTR);
+  CloseFd(err_pipe[0]);
+  std::string output;
+  if (got <= 0) {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      output.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  CloseFd(out_pipe[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got > 0) return Fail(path + ": " + std::strerror(exec_errno));
+  return std::make_pair(std::move(output), status);
+}
+
+}  // namespace
+
+std::optional<SysClock::time_point> ParseRfc3339(std::string_view text) {
+  // YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)
+  auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+  auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':')
+    return std::nullopt;
+  std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
+                                   std::chrono::day(*day)};
+  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+  size_t pos = 19;
+  std::chrono::nanoseconds fraction{0};
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    long long scale = 100000000;
+    size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      fraction += std::chrono::nanoseconds((text[pos] - '0') * scale);
+      scale /= 10;
+      ++pos;
+    }
+    if (pos == start) return std::nullopt;
+  }
+  std::chrono::minutes offset{0};
+  if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z')) {
+    ++pos;
+  } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    auto oh = Digits(text, pos + 1, 2), om = Digits(text, pos + 4, 2);
+    if (!oh || !om || pos + 3 >= text.size() || text[pos + 3] != ':') return std::nullopt;
+    offset = std::chrono::minutes(*oh * 60 + *om);
+    if (text[pos] == '-') offset = -offset;
+    pos += 6;
+  } else {
+    return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+  auto local = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+               std::chrono::minutes(*minute) + std::chrono::seconds(*second) + fraction;
+  return std::chrono::time_point_cast<SysClock::duration>(local - offset);
+}
+
+Result<ExecCredential> ParseExecCredential(std::string_view json, std::string_view api_version) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object())
+    return Fail("decoding stdout: the plugin did not print an ExecCredential JSON object");
+  auto text = [](const nlohmann::json& obj, const char* key) -> std::string {
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (text(doc, "kind") != "ExecCredential")
+    return Fail("decoding stdout: the plugin printed kind \"" + text(doc, "kind") +
+                "\", not ExecCredential");
+  if (text(doc, "apiVersion") != api_version)
+    return Fail("exec plugin is configured to use API version " + std::string(api_version) +
+                ", plugin returned version " + text(doc, "apiVersion"));
+  auto status = doc.find("status");
+  if (status == doc.end() || !status->is_object())
+    return Fail("exec plugin didn't return a status field");
+  ExecCredential cred;
+  cred.token = text(*status, "token");
+  cred.client_cert_pem = text(*status, "clientCertificateData");
+  cred.client_key_pem = text(*status, "clientKeyData");
+  if (cred.token.empty() && cred.client_cert_pem.empty() && cred.client_key_pem.empty())
+    return Fail("exec plugin didn't return a token or cert/key pair");
+  if (cred.client_cert_pem.empty() != cred.client_key_pem.empty())
+    return Fail("exec plugin returned only certificate or key, not both");
+  std::string expiry = text(*status, "expirationTimestamp");
+  if (!expiry.empty()) {
+    cred.expiry = ParseRfc3339(expiry);
+    if (!cred.expiry)
+      return Fail("exec plugin returned an invalid expirationTimestamp \"" + expiry + "\"");
+  }
+  return cred;
+}
+
+Result<ExecCredential> RunExecPlugin(const ExecConfig& config, const ExecRunOptions& options) {
+  if (config.api_version != kApiV1 && config.api_version != kApiV1Beta1)
+    return Fail("exec plugin: invalid apiVersion \"" + config.api_version + "\"");
+  const Environment& env = options.env != nullptr ? *options.env : ProcessEnvironment();
+  bool terminal = options.stdin_is_terminal.value_or(::isatty(STDIN_FILENO) == 1);
+  bool interactive = terminal && config.interactive_mode != "Never";
+  if (config.interactive_mode == "Always" && !terminal)
+    return Fail("exec plugin cannot support interactive mode: standard input is not a terminal");
+
+  auto path = LookPath(config.command, env);
+  if (!path) {
+    std::string text = "exec: executable " + config.command + " not found";
+    if (!config.install_hint.empty()) text += "\n\n" + config.install_hint;
+    return Fail(text);
+  }
+  std::vector<std::string> argv = {config.command};
+  argv.insert(argv.end(), config.args.begin(), config.args.end());
+  auto run =
+      RunCapturing(*path, std::move(argv),
+                   ChildEnvironment(config, ExecInfo(config, options, interactive)), interactive);
+  if (!run) return Fail("exec: " + run.error().message);
+  auto& [output, status] = *run;
+  if (WIFSIGNALED(status))
+    return Fail("exec: executable " + config.command + " was terminated by signal " +
+                std::to_string(WTERMSIG(status)));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return Fail("exec: executable " + config.command + " failed with exit code " +
+                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+  return ParseExecCredential(output, config.api_version);
+}
+
+ExecCredentialProvider::ExecCredentialProvider(ExecConfig config, ExecRunOptions options,
+                                               Clock clock)
+    : config_(std::move(config)), options_(std::move(options)), clock_(std::move(clock)) {
+  if (!clock_) clock_ = [] { return SysClock::now(); };
+}
+
+Result<ExecCredential> ExecCredentialProvider::Get() {
+  if (cached_ && (!cached_->expiry || clock_() < *cached_->expiry)) return *cached_;
+  return Refresh();
+}
+
+Result<ExecCredential> ExecCredentialProvider::Refresh() {
+  cached_.reset();
+  auto cred = RunExecPlugin(config_, options_);
+  if (!cred) return cred;
+  cached_ = *cred;
+  return cred;
+}
+
+}  // namespace vn::kube
