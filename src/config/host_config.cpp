@@ -1,0 +1,43 @@
+#include "config/host_config.h"
+
+#include <cmath>
+
+namespace vn::config {
+
+namespace {
+
+nlohmann::json DefaultContent() {
+  return {{"CloudName", ""},   {"ColorEnabled", ""},          {"HTTPTimeout", 0},
+          {"Locale", ""},      {"SDKVersion", kSDKVersion},   {"SSLDisabled", false},
+          {"Trace", ""}};
+}
+
+}  // namespace
+
+HostConfig::HostConfig(std::string path)
+    : store_(std::move(path), DefaultContent(),
+             [](nlohmann::json& table) { table["SDKVersion"] = kSDKVersion; }) {}
+
+std::string HostConfig::Text(std::string_view key) {
+  auto value = store_.Get(key);
+  return value && value->is_string() ? value->get<std::string>() : "";
+}
+
+long long HostConfig::HTTPTimeout() {
+  auto value = store_.Get("HTTPTimeout");
+  if (!value || !value->is_number()) return 0;
+  double seconds = std::trunc(value->get<double>());
+  if (!(seconds >= 0 && seconds < 9.2e18)) return 0;
+  return static_cast<long long>(seconds);
+}
+
+bool HostConfig::SSLDisabled() {
+  auto value = store_.Get("SSLDisabled");
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+Status HostConfig::Set(std::string_view key, nlohmann::json value) {
+  return store_.Update([&](nlohmann::json& table) { table[std::string(key)] = std::move(value); });
+}
+
+}  // namespace vn::config
