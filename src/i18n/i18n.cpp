@@ -36,7 +36,8 @@ Status LoadCatalogLocked(Bindings& state, const std::string& asset_name, std::st
   if (state.loaded_assets.contains(asset_name)) return {};
   auto bytes = Asset(asset_name);
   if (!bytes) {
-    if (framework) return Fail(Sprintf("Could not load asset '%s': %s", {asset_name, bytes.error()}));
+    if (framework)
+      return Fail(Sprintf("Could not load asset '%s': %s", {asset_name, bytes.error()}));
     return Fail(bytes.error());
   }
   Status added = SharedStore().Add(locale, *bytes);
@@ -62,8 +63,8 @@ const Translator& Bound(std::atomic<const Translator*>& slot, bool framework) {
   Bindings& state = State();
   std::lock_guard lock(state.mutex);
   if (const Translator* bound = slot.load(std::memory_order_acquire)) return *bound;
-  std::string name = framework ? FrameworkCatalogName(kDefaultLocale)
-                               : PluginCatalogName(kDefaultLocale);
+  std::string name =
+      framework ? FrameworkCatalogName(kDefaultLocale) : PluginCatalogName(kDefaultLocale);
   // The English catalogs are built in; should one fail to load, messages show as their ids.
   (void)LoadCatalogLocked(state, name, kDefaultLocale, framework);
   BindLocked(state, slot, kDefaultLocale);
@@ -90,10 +91,9 @@ std::string Translator::operator()(std::string_view id, const TemplateArgs& args
 }
 
 Status InitPluginTranslations(std::string_view host_locale, const Environment& env) {
-  std::string locale =
-      ChoosePluginLocale(host_locale, DetectSystemLocale(env), [](std::string_view candidate) {
-        return HasAsset(PluginCatalogName(candidate));
-      });
+  std::string locale = ChoosePluginLocale(
+      host_locale, DetectSystemLocale(env),
+      [](std::string_view candidate) { return HasAsset(PluginCatalogName(candidate)); });
   Bindings& state = State();
   std::lock_guard lock(state.mutex);
   if (Status loaded = LoadCatalogLocked(state, PluginCatalogName(locale), locale, false); !loaded) {

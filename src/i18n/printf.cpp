@@ -54,10 +54,10 @@ bool IsPrintable(int32_t r) {
   if (r < 0x20 || r == 0x7F || (r >= 0x80 && r <= 0xA0) || r == 0xAD) return false;
   if (r < 0x80) return true;
   static constexpr int32_t kHidden[][2] = {
-      {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F}, {0x1680, 0x1680},
-      {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x2064}, {0x2066, 0x206F},
-      {0x3000, 0x3000}, {0xE000, 0xF8FF}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF},
-      {0xF0000, 0x10FFFF}};
+      {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
+      {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
+      {0x205F, 0x2064}, {0x2066, 0x206F}, {0x3000, 0x3000}, {0xE000, 0xF8FF},
+      {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF}, {0xF0000, 0x10FFFF}};
   for (const auto& range : kHidden) {
     if (r >= range[0] && r <= range[1]) return false;
   }
@@ -67,15 +67,32 @@ bool IsPrintable(int32_t r) {
 void AppendEscaped(std::string& out, int32_t r, char quote) {
   char buf[16];
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    case '\\': out += "\\\\"; return;
-    default: break;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    default:
+      break;
   }
   if (r == quote) {
     out += '\\';
@@ -163,11 +180,16 @@ std::string FormatShortest(double v) {
 // The value's plain form, as %v prints it.
 std::string PlainValue(const FormatArg& arg) {
   switch (arg.kind()) {
-    case FormatArg::Kind::kText: return arg.text();
-    case FormatArg::Kind::kInt: return std::to_string(arg.int_value());
-    case FormatArg::Kind::kUint: return std::to_string(arg.uint_value());
-    case FormatArg::Kind::kFloat: return FormatShortest(arg.float_value());
-    case FormatArg::Kind::kBool: return arg.int_value() != 0 ? "true" : "false";
+    case FormatArg::Kind::kText:
+      return arg.text();
+    case FormatArg::Kind::kInt:
+      return std::to_string(arg.int_value());
+    case FormatArg::Kind::kUint:
+      return std::to_string(arg.uint_value());
+    case FormatArg::Kind::kFloat:
+      return FormatShortest(arg.float_value());
+    case FormatArg::Kind::kBool:
+      return arg.int_value() != 0 ? "true" : "false";
   }
   return {};
 }
@@ -230,8 +252,9 @@ std::optional<std::string> FormatOne(char verb, const FormatArg& arg, const Spec
       if (kind == Kind::kText) return Pad(Quote(arg.text()), spec, false);
       if (kind == Kind::kInt) return Pad(QuoteRune(arg.int_value()), spec, false);
       if (kind == Kind::kUint) {
-        return Pad(QuoteRune(arg.uint_value() > 0x10FFFF ? -1 : static_cast<int64_t>(arg.uint_value())),
-                   spec, false);
+        return Pad(
+            QuoteRune(arg.uint_value() > 0x10FFFF ? -1 : static_cast<int64_t>(arg.uint_value())),
+            spec, false);
       }
       return std::nullopt;
     case 'T':
@@ -255,11 +278,16 @@ std::optional<std::string> FormatOne(char verb, const FormatArg& arg, const Spec
 std::string FormatArg::TypeName() const {
   if (!type_name_.empty()) return type_name_;
   switch (kind_) {
-    case Kind::kText: return "string";
-    case Kind::kInt: return "int";
-    case Kind::kUint: return "uint";
-    case Kind::kFloat: return "float64";
-    case Kind::kBool: return "bool";
+    case Kind::kText:
+      return "string";
+    case Kind::kInt:
+      return "int";
+    case Kind::kUint:
+      return "uint";
+    case Kind::kFloat:
+      return "float64";
+    case Kind::kBool:
+      return "bool";
   }
   return {};
 }
@@ -317,7 +345,8 @@ std::string Sprintf(std::string_view format, const FormatArgs& args) {
       continue;
     }
     const FormatArg& arg = args[next_arg++];
-    std::optional<std::string> text = verb.size() == 1 ? FormatOne(verb[0], arg, spec) : std::nullopt;
+    std::optional<std::string> text =
+        verb.size() == 1 ? FormatOne(verb[0], arg, spec) : std::nullopt;
     out += text ? *text : BadVerb(verb, arg);
   }
   if (next_arg < args.size()) {

@@ -1,0 +1,147 @@
+#include "i18n/i18n.h"
+
+#include <gtest/gtest.h>
+
+#include "i18n/asset.h"
+#include "i18n/translation_store.h"
+
+namespace vn::i18n {
+namespace {
+
+// Puts the process back in its default state for the tests that follow.
+void RestoreEnglish() {
+  ASSERT_TRUE(InitPluginTranslations("en_US", MapEnvironment()).has_value());
+  ASSERT_TRUE(InitFrameworkTranslations("").has_value());
+}
+
+TEST(TranslateTest, EnglishWithoutSetUp) {
+  EXPECT_EQ(T("NAME:"), "NAME");
+  EXPECT_EQ(T("USAGE:"), "USAGE:");
+  EXPECT_EQ(T("NO_INIT"),
+            "Varnis plugin is not initialized with API URL. Run '<no value> vn init' to initialize "
+            "configuration settings.");
+  EXPECT_EQ(T("NO_INIT", {{"CLI", "kubectl"}}),
+            "Varnis plugin is not initialized with API URL. Run 'kubectl vn init' to initialize "
+            "configuration settings.");
+  EXPECT_EQ(T("CMD_NEXT_PAGE_PROMPT", {{"CurrentPage", "2"}, {"TotalPages", "3"}}),
+            "Show next page? (2 of 3)");
+  EXPECT_EQ(T("API_REQUEST_FAILURE", {{"Error", "boom"}}), "Varnis API request failed:\nboom");
+  EXPECT_EQ(T("TOPIC-CREATE_SUCCESS", {{"TopicName", "t1"}, {"Unused", "x"}}), "Created topic t1");
+  EXPECT_EQ(T("NO_SUCH_MESSAGE"), "NO_SUCH_MESSAGE");
+  EXPECT_EQ(FrameworkT("FAILED"), "FAILED");
+  EXPECT_EQ(FrameworkT("Please enter a number between 1 to {{.Count}}.", {{"Count", "4"}}),
+            "Please enter a number between 1 to 4.");
+  // Both catalogs of a language share one store entry.
+  EXPECT_EQ(FrameworkT("NAME:"), "NAME");
+  EXPECT_EQ(T("OK"), "OK");
+  EXPECT_EQ(PluginLocale(), "en_US");
+  EXPECT_EQ(FrameworkLocale(), "en_US");
+}
+
+TEST(InitPluginTranslationsTest, HostLocaleMustNameACatalog) {
+  for (std::string_view locale : {"fr-FR", "en-US", "xx_XX"}) {
+    SCOPED_TRACE(locale);
+    Status status = InitPluginTranslations(
+        locale, MapEnvironment(std::map<std::string, std::string>{{"LANG", "en_US.UTF-8"}}));
+    ASSERT_FALSE(status.has_value());
+    EXPECT_EQ(status.error().message,
+              "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found");
+  }
+  EXPECT_EQ(PluginLocale(), "en_US");
+  EXPECT_EQ(T("NAME:"), "NAME");
+}
+
+TEST(InitPluginTranslationsTest, SystemLocaleWhenNoHostLocale) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string_view wanted;
+  };
+  const Case cases[] = {
+      {{{"LANG", "de_DE.UTF-8"}}, "de_DE"},
+      {{{"LC_ALL", "zh_TW.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "zh_Hant"},
+      {{{"LANG", "fr_CA.UTF-8"}}, "en_US"},
+      {{{"LANG", "C.UTF-8"}}, "en_US"},
+      {{}, "en_US"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    ASSERT_TRUE(InitPluginTranslations("", MapEnvironment(c.env)).has_value());
+    // A language whose catalog is not built in yet falls back to English.
+    bool built_in = HasAsset(PluginCatalogName(c.wanted));
+    EXPECT_EQ(PluginLocale(), built_in ? c.wanted : "en_US");
+  }
+  RestoreEnglish();
+}
+
+TEST(InitPluginTranslationsTest, EnglishByName) {
+  ASSERT_TRUE(InitPluginTranslations(
+                  "en_US", MapEnvironment(std::map<std::string, std::string>{{"LANG", "de_DE"}}))
+                  .has_value());
+  EXPECT_EQ(PluginLocale(), "en_US");
+  EXPECT_EQ(T("NAME:"), "NAME");
+}
+
+TEST(FrameworkTranslationsTest, LocaleMatching) {
+  for (std::string_view locale : {"fr_FR", "fr-CA", "zh_TW", "xx"}) {
+    SCOPED_TRACE(locale);
+    ASSERT_TRUE(InitFrameworkTranslations(locale).has_value());
+    std::string expected = locale == "fr_FR" || locale == "fr-CA" ? "fr_FR"
+                           : locale == "zh_TW"                    ? "zh_Hant"
+                                                                  : "en_US";
+    if (!HasAsset(FrameworkCatalogName(expected))) expected = "en_US";
+    EXPECT_EQ(FrameworkLocale(), expected);
+  }
+  const std::vector<std::string> wanted = {"", "en_US", "de_DE"};
+  auto translator = Tfunc(wanted);
+  ASSERT_TRUE(translator.has_value());
+  EXPECT_EQ(translator->locale(), "en_US");
+  EXPECT_EQ((*translator)("OK"), "OK");
+  RestoreEnglish();
+}
+
+TEST(TranslationStoreTest, LanguagesShareOneEntryPerLocale) {
+  TranslationStore store;
+  ASSERT_TRUE(store
+                  .Add("de_DE", R"([{"id": "A", "translation": "Eins {{.N}}"},
+                                     {"id": "EMPTY", "translation": ""}])")
+                  .has_value());
+  ASSERT_TRUE(
+      store.Add("de-de", R"([{"id": "FAILED", "translation": "FEHLGESCHLAGEN"}])").has_value());
+  ASSERT_TRUE(store.Add("en_US", R"([{"id": "B", "translation": "two"}])").has_value());
+  Translator german("de_DE", &store);
+  EXPECT_EQ(german("A", {{"N", "1"}}), "Eins 1");
+  EXPECT_EQ(german("FAILED"), "FEHLGESCHLAGEN");
+  // An id the language lacks, even one another language has, shows as the id.
+  EXPECT_EQ(german("B"), "B");
+  // A text that renders empty shows as the id.
+  EXPECT_EQ(german("EMPTY"), "EMPTY");
+  EXPECT_EQ(Translator("ko_KR", &store)("A"), "A");
+  EXPECT_TRUE(store.Contains("de-de", "A"));
+  EXPECT_FALSE(store.Contains("en-us", "A"));
+}
+
+TEST(TranslationStoreTest, RejectsMalformedCatalogs) {
+  struct Case {
+    std::string_view json;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"[{\"id\": ", "catalog is not valid JSON"},
+      {"{\"id\": \"A\"}", "catalog is not a JSON array"},
+      {"[{\"id\": \"A\"}]",
+       "catalog entry without a text \"id\" and \"translation\": {\"id\":\"A\"}"},
+      {"[{\"id\": 1, \"translation\": \"x\"}]",
+       "catalog entry without a text \"id\" and \"translation\": {\"id\":1,\"translation\":\"x\"}"},
+      {"[\"A\"]", "catalog entry without a text \"id\" and \"translation\": \"A\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    TranslationStore store;
+    Status status = store.Add("en_US", c.json);
+    ASSERT_FALSE(status.has_value());
+    EXPECT_EQ(status.error().message, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace vn::i18n
