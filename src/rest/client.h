@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "core/result.h"
 #include "rest/curl_transport.h"
@@ -81,7 +80,8 @@ Error ErrorResponse(int status_code, std::string message);
 /// Whether a body looks like JSON: after leading (Unicode) white space within the first
 /// `peek_size` bytes it begins with "{" or "[".
 bool IsJSON(std::string_view body, std::size_t peek_size = 1024);
-/// A YAML document as JSON (plain scalars typed as null, booleans and numbers where they read so).
+/// The first YAML document as JSON (plain scalars typed as null, booleans and numbers where they
+/// read so); fails with "EOF" when the text holds no document.
 Result<nlohmann::json> YamlToJson(std::string_view text);
 
 /// Sends requests with default headers and decodes the answers.

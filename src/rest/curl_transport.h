@@ -10,12 +10,12 @@ namespace vn::rest {
 
 /// Per-client TLS and transport settings. PEM texts take precedence over the file paths.
 struct TransportOptions {
-  std::string ca_file;       ///< CA bundle file for the server certificate
-  std::string ca_pem;        ///< CA certificates as PEM text
-  std::string cert_file;     ///< client certificate file (PEM)
-  std::string cert_pem;      ///< client certificate as PEM text
-  std::string key_file;      ///< client key file (PEM)
-  std::string key_pem;       ///< client key as PEM text
+  std::string ca_file;    ///< CA bundle file for the server certificate
+  std::string ca_pem;     ///< CA certificates as PEM text
+  std::string cert_file;  ///< client certificate file (PEM)
+  std::string cert_pem;   ///< client certificate as PEM text
+  std::string key_file;   ///< client key file (PEM)
+  std::string key_pem;    ///< client key as PEM text
   bool insecure_skip_verify = false;
   /// A proxy URL that overrides the environment ("" forces a direct connection).
   std::optional<std::string> proxy;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 namespace vn::rest {
