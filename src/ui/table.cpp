@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kGap = "   ";
 constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
 
 // Line `k` of `cell` (split at line breaks), or empty when the cell has fewer lines.
 std::string_view LineOf(std::string_view cell, std::size_t k) {
@@ -41,20 +42,53 @@ void Table::AddCells(const Cells& cells) {
   for (std::size_t k = 0; k < lines; ++k) {
     std::size_t column = 0;
     for (std::string_view cell : cells) AppendCell(lines == 1 ? cell : LineOf(cell, k), column++);
-    row_ends_.push_back(cells_.size());
+    row_sizes_.push_back(static_cast<uint32_t>(column));
   }
 }
+
+// A text goes whole into the current chunk, or into a new one when it does not fit there; the
+// reader below follows the same rule.
+void Table::Store(std::string_view text) {
+  if (text.empty()) return;
+  if (chunks_.empty() || chunks_.back().size - chunk_used_ < text.size()) {
+    std::size_t size = std::max(kChunkSize, text.size());
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size});
+    chunk_used_ = 0;
+  }
+  std::copy(text.begin(), text.end(), chunks_.back().data.get() + chunk_used_);
+  chunk_used_ += text.size();
+}
+
+class Table::ChunkReader {
+ public:
+  explicit ChunkReader(const std::vector<Chunk>& chunks) : chunks_(chunks) {}
+  std::string_view Next(std::size_t size) {
+    if (size == 0) return {};
+    if (index_ < 0 || chunks_[static_cast<std::size_t>(index_)].size - used_ < size) {
+      ++index_;
+      used_ = 0;
+    }
+    std::string_view text(chunks_[static_cast<std::size_t>(index_)].data.get() + used_, size);
+    used_ += size;
+    return text;
+  }
+
+ private:
+  const std::vector<Chunk>& chunks_;
+  std::ptrdiff_t index_ = -1;
+  std::size_t used_ = 0;
+};
 
 void Table::AppendCell(std::string_view line, std::size_t column) {
   int width = DisplayWidth(line);
   if (column < widths_.size()) widths_[column] = std::max(widths_[column], width);
-  text_.append(line);
-  cells_.push_back(Cell{text_.size(), width});
+  Store(line);
+  cells_.push_back(Cell{static_cast<uint32_t>(line.size()), width});
 }
 
-void Table::WriteCell(std::string& line, std::string_view text, int width, std::size_t column,
-                      bool first) const {
-  if (first) {
+void Table::WriteCell(std::string& line, std::string_view text, int width,
+                      std::size_t column) const {
+  if (column == 0) {
     line.append(TableContentHeaderColor(text));
   } else {
     line.append(text);
@@ -67,6 +101,7 @@ void Table::WriteCell(std::string& line, std::string_view text, int width, std::
 
 void Table::Print() {
   std::string buffer;
+  buffer.reserve(kFlushSize + 4096);
   if (!header_printed_) {
     for (std::size_t i = 0; i < headers_.size(); ++i) {
       int width = DisplayWidth(headers_[i]);
@@ -81,15 +116,11 @@ void Table::Print() {
     header_printed_ = true;
   }
 
-  buffer.reserve(std::min(text_.size() + cells_.size() * 8 + row_ends_.size() * 16, kFlushSize) +
-                 1024);
-  std::size_t cell = 0;
-  std::size_t start = 0;
-  for (std::size_t row_end : row_ends_) {
-    for (std::size_t column = 0; cell < row_end; ++cell, ++column) {
-      std::string_view text(text_.data() + start, cells_[cell].end - start);
-      WriteCell(buffer, text, cells_[cell].width, column, column == 0);
-      start = cells_[cell].end;
+  ChunkReader texts(chunks_);
+  auto cell = cells_.begin();
+  for (uint32_t row_size : row_sizes_) {
+    for (std::size_t column = 0; column < row_size; ++column, ++cell) {
+      WriteCell(buffer, texts.Next(cell->size), cell->width, column);
     }
     buffer.push_back('\n');
     if (buffer.size() >= kFlushSize) {
@@ -99,9 +130,10 @@ void Table::Print() {
   }
   out_->write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 
-  text_.clear();
+  chunks_.clear();
+  chunk_used_ = 0;
   cells_.clear();
-  row_ends_.clear();
+  row_sizes_.clear();
 }
 
 }  // namespace vn::ui

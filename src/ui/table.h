@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -27,24 +30,32 @@ class Table {
 
  private:
   struct Cell {
-    std::size_t end;  // end offset of the cell's text in text_
-    int width;        // display width, measured once when added
+    uint32_t size;  // its text is the next `size` bytes of the chunks
+    int32_t width;  // display width, measured once when added
   };
+  struct Chunk {
+    std::unique_ptr<char[]> data;
+    std::size_t size;
+  };
+  // Reads the cells' texts back in the order they were stored.
+  class ChunkReader;
 
   template <typename Cells>
   void AddCells(const Cells& cells);
   void AppendCell(std::string_view line, std::size_t column);
-  void WriteCell(std::string& line, std::string_view text, int width, std::size_t column,
-                 bool first) const;
+  void Store(std::string_view text);
+  void WriteCell(std::string& line, std::string_view text, int width, std::size_t column) const;
 
   std::ostream* out_;
   std::vector<std::string> headers_;
   std::vector<int> widths_;
   bool header_printed_ = false;
-  // Rows are kept flat (all cell texts in one buffer) so a large table costs a few allocations.
-  std::string text_;
-  std::vector<Cell> cells_;
-  std::vector<std::size_t> row_ends_;  // end index in cells_ of each physical row
+  // Rows wait for Print in chunked storage that never moves what it holds: a table of many
+  // thousand rows then costs neither copies on growth nor an allocation per cell.
+  std::vector<Chunk> chunks_;
+  std::size_t chunk_used_ = 0;
+  std::deque<Cell> cells_;
+  std::deque<uint32_t> row_sizes_;  // cells in each physical row
 };
 
 }  // namespace vn::ui

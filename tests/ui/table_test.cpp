@@ -95,5 +95,21 @@ TEST(TableTest, CellsBeyondTheHeadersAreWrittenUnpadded) {
             "a   b   \n");
 }
 
+TEST(TableTest, KeepsEveryCellOfALargeTable) {
+  ScopedColors off(false);
+  std::ostringstream out;
+  Table table(out, {"N", "Text"});
+  std::string expected;
+  const std::string huge(70000, 'h');  // larger than the storage blocks
+  for (int i = 0; i < 20000; ++i) {
+    std::string n = std::to_string(i);
+    std::string text = i == 7001 ? huge : std::string(static_cast<std::size_t>(i % 13), 'x');
+    table.Add({n, i % 5 == 0 ? "" : text});
+    expected += n + Spaces(5 - static_cast<int>(n.size()) + 3) + (i % 5 == 0 ? "" : text) + "   \n";
+  }
+  table.Print();
+  EXPECT_TRUE(out.str() == "N       Text   \n" + expected);
+}
+
 }  // namespace
 }  // namespace vn::ui
