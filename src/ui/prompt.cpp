@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "core/strings.h"
 #include "i18n/i18n.h"
@@ -259,7 +261,7 @@ Status Prompt::ResolveChoice(std::string* destination) {
 Result<std::string> Prompt::ReadAnswer() {
   // Once the input has ended, asking again could only repeat the same empty answer forever.
   if (input_ended_) return Fail("EOF");
-  // A terminal can give more input after an end of file (Ctrl-D), so that state is not kept.
+  // An end of input seen by an earlier prompt is forgotten: a terminal gives more after Ctrl-D.
   if (!in_->bad()) in_->clear();
 
   bool terminal = stdin_fd_ >= 0 && ::isatty(stdin_fd_) == 1;

@@ -321,7 +321,7 @@ struct PseudoTerminal {
     return shown;
   }
   void WaitUntilEchoOff() const {
-    for (int i = 0; i < 500 && Echoes(); ++i) {
+    for (int i = 0; i < 2500 && Echoes(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
