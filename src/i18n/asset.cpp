@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "i18n/printf.h"
 
@@ -32,6 +33,13 @@ Result<std::string> Gunzip(const unsigned char* data, std::size_t size) {
   zs.next_in = const_cast<Bytef*>(data);
   zs.avail_in = static_cast<uInt>(size);
   std::string out;
+  // The gzip trailer ends with the size of the original, so the output grows only once.
+  uint32_t original_size = 0;
+  if (size >= 18) {
+    original_size = data[size - 4] | data[size - 3] << 8 | data[size - 2] << 16 |
+                    static_cast<uint32_t>(data[size - 1]) << 24;
+  }
+  out.reserve(std::min<uint32_t>(original_size, 64u << 20));
   char buffer[16384];
   int rc = Z_OK;
   while (rc == Z_OK) {

@@ -1,9 +1,9 @@
 #include "i18n/translation_store.h"
 
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "core/strings.h"
+#include "i18n/catalog_parser.h"
 #include "i18n/template.h"
 
 namespace vn::i18n {
@@ -17,20 +17,11 @@ std::string TranslationStore::LanguageKey(std::string_view locale) {
 }
 
 Status TranslationStore::Add(std::string_view locale, std::string_view catalog_json) {
-  nlohmann::json doc = nlohmann::json::parse(catalog_json, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return Fail("catalog is not valid JSON");
-  if (!doc.is_array()) return Fail("catalog is not a JSON array");
+  auto entries = ParseCatalog(catalog_json);
+  if (!entries) return std::unexpected(entries.error());
   Messages parsed;
-  parsed.reserve(doc.size());
-  for (const nlohmann::json& entry : doc) {
-    auto id = entry.is_object() ? entry.find("id") : entry.end();
-    auto text = entry.is_object() ? entry.find("translation") : entry.end();
-    if (!entry.is_object() || id == entry.end() || !id->is_string() || text == entry.end() ||
-        !text->is_string()) {
-      return Fail("catalog entry without a text \"id\" and \"translation\": " + entry.dump());
-    }
-    parsed.insert_or_assign(id->get<std::string>(), text->get<std::string>());
-  }
+  parsed.reserve(entries->size());
+  for (auto& [id, text] : *entries) parsed.insert_or_assign(std::move(id), std::move(text));
   std::unique_lock lock(mutex_);
   Messages& messages = languages_[LanguageKey(locale)];
   if (messages.empty()) {

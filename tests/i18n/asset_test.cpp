@@ -46,10 +46,12 @@ TEST(AssetTest, Failures) {
   std::string bad_block = good;
   bad_block[10] = 0x07;  // the first deflate block with the reserved block type
   const std::string not_gzip = "plain text";
+  const std::string header_only = "\x1f\x8b\x08";
   const EmbeddedAsset table[] = {{"t.json", Bytes(truncated), truncated.size()},
                                  {"c.json", Bytes(bad_checksum), bad_checksum.size()},
                                  {"b.json", Bytes(bad_block), bad_block.size()},
                                  {"n.json", Bytes(not_gzip), not_gzip.size()},
+                                 {"h.json", Bytes(header_only), header_only.size()},
                                  {nullptr, nullptr, 0}};
   struct Case {
     std::string_view name;
@@ -62,6 +64,7 @@ TEST(AssetTest, Failures) {
       {"c.json", "Asset c.json can't read by error: Read \"c.json\": gzip: invalid checksum"},
       {"b.json", "Asset b.json can't read by error: Read \"b.json\": flate: corrupt input"},
       {"n.json", "Asset n.json can't read by error: Read \"n.json\": gzip: invalid header"},
+      {"h.json", "Asset h.json can't read by error: Read \"h.json\": unexpected EOF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
