@@ -7,9 +7,8 @@ namespace vn::config {
 namespace {
 
 nlohmann::json DefaultContent() {
-  return {{"CloudName", ""},   {"ColorEnabled", ""},          {"HTTPTimeout", 0},
-          {"Locale", ""},      {"SDKVersion", kSDKVersion},   {"SSLDisabled", false},
-          {"Trace", ""}};
+  return {{"CloudName", ""},           {"ColorEnabled", ""},   {"HTTPTimeout", 0}, {"Locale", ""},
+          {"SDKVersion", kSDKVersion}, {"SSLDisabled", false}, {"Trace", ""}};
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ ConfigRead<nlohmann::json> PluginConfig::GetSlice(std::string_view key) {
   auto stored = Get(key);
   if (!stored) return nlohmann::json::array();
   if (!stored->is_array()) {
-    return std::unexpected(PluginConfigInvalidTypeError{std::string(key), "[]interface{}", *stored});
+    return std::unexpected(
+        PluginConfigInvalidTypeError{std::string(key), "[]interface{}", *stored});
   }
   return *std::move(stored);
 }

@@ -84,7 +84,8 @@ std::optional<long long> ParseIntWithPrefix(std::string_view text) {
     }
     int d = DigitValue(c);
     if (d >= base) return std::nullopt;
-    if (magnitude > (kMax - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return std::nullopt;
+    if (magnitude > (kMax - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+      return std::nullopt;
     magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     any_digit = true;
   }
@@ -122,7 +123,8 @@ std::optional<bool> ToBool(const nlohmann::json& value) {
   if (!value.is_string()) return std::nullopt;
   const auto& s = value.get_ref<const std::string&>();
   if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
-  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
+  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False")
+    return false;
   return std::nullopt;
 }
 

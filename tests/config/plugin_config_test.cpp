@@ -17,12 +17,12 @@ namespace vn::config {
 namespace {
 
 using testing::CapturedStdLog;
+using ::testing::HasSubstr;
 using testing::Mode;
 using testing::ReadText;
+using ::testing::StartsWith;
 using testing::TempDir;
 using testing::WriteText;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 TEST(PluginConfigTest, WritesSortedIndentedMembersWithEscapes) {
   TempDir dir;
@@ -68,8 +68,13 @@ TEST(PluginConfigTest, NumbersUseTheirShortestForm) {
     double value;
     std::string_view text;
   };
-  for (const Case& c : {Case{5.0, "5"}, {-0.25, "-0.25"}, {1e20, "100000000000000000000"},
-                        {1e21, "1e+21"}, {1e-6, "0.000001"}, {1e-7, "1e-7"}, {1.5e-10, "1.5e-10"},
+  for (const Case& c : {Case{5.0, "5"},
+                        {-0.25, "-0.25"},
+                        {1e20, "100000000000000000000"},
+                        {1e21, "1e+21"},
+                        {1e-6, "0.000001"},
+                        {1e-7, "1e-7"},
+                        {1.5e-10, "1.5e-10"},
                         {123456789.125, "123456789.125"}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(WriteJson(nlohmann::json(c.value)).value(), c.text);
@@ -288,7 +293,8 @@ TEST(PluginConfigTest, DamagedFileIsSetAsideNotLost) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadText(backups[0]), content);
     EXPECT_THAT(log.Lines(), StartsWith("configuration file " + path + " could not be read ("));
-    EXPECT_THAT(log.Lines(), HasSubstr("); moved it to " + backups[0] + " and started an empty one\n"));
+    EXPECT_THAT(log.Lines(),
+                HasSubstr("); moved it to " + backups[0] + " and started an empty one\n"));
   }
 }
 

@@ -31,8 +31,11 @@ TEST(PathsTest, ConfigurationDirectoryRules) {
       {"existing .nimbra", {{"NIMBRA_HOME", with}, {"HOME", without}}, with + "/.nimbra"},
       {"no .nimbra", {{"NIMBRA_HOME", without}}, without + "/.quelm"},
       {"quelm home", {{"QUELM_HOME", with}}, with + "/.nimbra"},
-      {"nimbra before quelm", {{"NIMBRA_HOME", without}, {"QUELM_HOME", with}}, without + "/.quelm"},
-      {"empty values skipped", {{"NIMBRA_CONFIG_HOME", ""}, {"NIMBRA_HOME", ""}, {"HOME", with}},
+      {"nimbra before quelm",
+       {{"NIMBRA_HOME", without}, {"QUELM_HOME", with}},
+       without + "/.quelm"},
+      {"empty values skipped",
+       {{"NIMBRA_CONFIG_HOME", ""}, {"NIMBRA_HOME", ""}, {"HOME", with}},
        with + "/.nimbra"},
       {"user home", {{"HOME", without}}, without + "/.quelm"},
   };
@@ -50,7 +53,8 @@ TEST(PathsTest, PluginHome) {
   EXPECT_EQ(GetConfigFilePaths(MapEnvironment({{"ORBCTL_HOME", "/o"}, {"HOME", "/h"}})), "/o");
   EXPECT_EQ(GetConfigFilePaths(MapEnvironment({{"ORBCTL_HOME", ""}, {"HOME", "/h"}})),
             "/h/.orbctl");
-  EXPECT_EQ(GetConfigFilePaths(MapEnvironment(std::map<std::string, std::string>{{"HOME", "/h/"}})), "/h/.orbctl");
+  EXPECT_EQ(GetConfigFilePaths(MapEnvironment(std::map<std::string, std::string>{{"HOME", "/h/"}})),
+            "/h/.orbctl");
 }
 
 TEST(PluginContextTest, UsesTheDirectoriesOfTheEnvironment) {
@@ -73,7 +77,8 @@ TEST(PluginContextTest, EnvironmentOverridesTraceAndColour) {
       {{{"NIMBRA_TRACE", "true"}, {"NIMBRA_COLOR", "true"}}, "true", "true"},
       {{{"QUELM_TRACE", "q"}, {"QUELM_COLOR", "qc"}}, "q", "qc"},
       {{{"NIMBRA_TRACE", "n"}, {"QUELM_TRACE", "q"}, {"NIMBRA_COLOR", "n"}, {"QUELM_COLOR", "q"}},
-       "n", "n"},
+       "n",
+       "n"},
       {{{"NIMBRA_TRACE", ""}, {"NIMBRA_COLOR", ""}}, "/tmp/host-trace", "false"},
       {{{"NIMBRA_TRACE", ""}, {"QUELM_TRACE", "q"}}, "q", "false"},
   };

@@ -36,7 +36,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline std::string ReadText(const std::string& path) { return ReadFile(path).value_or("<missing>"); }
+inline std::string ReadText(const std::string& path) {
+  return ReadFile(path).value_or("<missing>");
+}
 
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -44,7 +46,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 }
 
 inline unsigned Mode(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   return st.st_mode & 07777;
 }
