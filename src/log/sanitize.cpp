@@ -12,10 +12,6 @@ bool IsPatternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // Whether `text` has `word` (lower case) at `pos`, ignoring ASCII letter case.
 bool WordAt(std::string_view text, size_t pos, std::string_view word) {
   if (pos + word.size() > text.size()) return false;
@@ -30,32 +26,32 @@ bool WordAt(std::string_view text, size_t pos, std::string_view word) {
 std::string HideAuthorizationLines(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
+  size_t copied = 0;
+  for (size_t pos = 0; pos < text.size();) {
     size_t eol = text.find('\n', pos);
     size_t line_end = eol == std::string_view::npos ? text.size() : eol;
     std::string_view line = text.substr(pos, line_end - pos);
     size_t keep = std::string_view::npos;  // length of the kept "Name: " part
-    if (StartsWith(line, "Authorization: ")) {
+    if (line.starts_with("Authorization: ")) {
       keep = std::strlen("Authorization: ");
-    } else if (StartsWith(line, "X-Auth")) {
+    } else if (line.starts_with("X-Auth")) {
       size_t run = 0;
       while (run < line.size() && !IsPatternSpace(line[run])) ++run;
       if (run >= 7 && line[run - 1] == ':' && run < line.size() && line[run] == ' ') keep = run + 1;
     }
-    if (keep == std::string_view::npos) {
-      out.append(line);
-    } else {
-      out.append(line.substr(0, keep));
-      out.append(kPrivateDataHidden);
+    if (keep != std::string_view::npos) {
+      size_t value_end = line_end;
       if (eol != std::string_view::npos && line_end > pos + keep && text[line_end - 1] == '\r') {
-        out += '\r';
+        --value_end;
       }
+      out.append(text.substr(copied, pos + keep - copied));
+      out.append(kPrivateDataHidden);
+      copied = value_end;
     }
     if (eol == std::string_view::npos) break;
-    out += '\n';
     pos = eol + 1;
   }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -95,6 +91,7 @@ std::string HideSecretPairs(std::string_view text) {
 
 // Whether a JSON member name names a secret: a password, token or apikey word with no "_" after it.
 bool SecretMemberName(std::string_view name) {
+  if (name.size() < 5) return false;
   size_t underscore = name.rfind('_');
   size_t from = underscore == std::string_view::npos ? 0 : underscore + 1;
   for (size_t i = from; i < name.size(); ++i) {

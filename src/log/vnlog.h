@@ -31,10 +31,10 @@ class Logger {
   Logger(WriteFn write, Clock clock);
 
   void Info(const FormatArgs& values);
-  void Infof(std::string_view format, const FormatArgs& values);
-  void Warningf(std::string_view format, const FormatArgs& values);
+  void Infof(std::string_view format, const FormatArgs& values = {});
+  void Warningf(std::string_view format, const FormatArgs& values = {});
   void Error(const FormatArgs& values);
-  void Errorf(std::string_view format, const FormatArgs& values);
+  void Errorf(std::string_view format, const FormatArgs& values = {});
   /// Writes `bytes` without header (severity FATAL for the threshold).
   void WriteRaw(std::string_view bytes);
 
