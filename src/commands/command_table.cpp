@@ -1,0 +1,462 @@
+#include "commands/command_table.h"
+
+#include <span>
+#include <string>
+
+#include "commands/autocomplete.h"
+#include "commands/topic_config_keys.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+using cli::FlagKind;
+
+// How a flag's usage text is made: a catalog id without extra arguments, a fixed English text,
+// or a catalog id whose {{.ConfigKeys}} takes one of the topic configuration key lists.
+enum class UsageText { kCatalog, kFixed, kCreateConfigKeys, kUpdateConfigKeys };
+enum class HelpFlag { kNo, kYes };
+enum class Completion { kNo, kYes };
+
+struct FlagRow {
+  std::string_view name;  // "long" or "long, s"
+  FlagKind kind;
+  std::string_view usage;  // catalog id, or the text itself for UsageText::kFixed
+  std::string_view default_text = {};
+  bool hidden = false;
+  UsageText usage_text = UsageText::kCatalog;
+};
+
+struct CommandRow {
+  std::string_view name;
+  std::string_view description_id;
+  std::string_view usage_id;
+  std::span<const FlagRow> flags;
+  HelpFlag help_flag;
+  Completion completion;
+};
+
+constexpr FlagRow Text(std::string_view name, std::string_view id) {
+  return {name, FlagKind::kText, id};
+}
+constexpr FlagRow Switch(std::string_view name, std::string_view id) {
+  return {name, FlagKind::kSwitch, id};
+}
+constexpr FlagRow Int(std::string_view name, std::string_view id) {
+  return {name, FlagKind::kInt, id};
+}
+constexpr FlagRow List(std::string_view name, std::string_view id) {
+  return {name, FlagKind::kTextList, id};
+}
+
+constexpr FlagRow kTrace = {"trace", FlagKind::kText, "ARG_TRACE", "off"};
+constexpr FlagRow kTopicName = Text("name, n", "TOPIC_NAME");
+constexpr FlagRow kClusterJson = Switch("json", "CLUSTER_ARG_JSON");
+
+constexpr FlagRow kInit[] = {
+    Text("namespace, n", "INIT_ARG_NAMESPACE"),
+    Text("helm-release, r", "INIT_ARG_HELM_RELEASE"),
+    Text("cluster-name, c", "INIT_ARG_CLUSTER_NAME"),
+    Text("auth-type, t", "INIT_ARG_AUTH_TYPE"),
+    Text("username, u", "INIT_ARG_USERNAME"),
+    Text("password, p", "INIT_ARG_PASSWORD"),
+    Text("api-url, a", "INIT_ARG_API_URL"),
+    Text("schema-reg-url, s", "INIT_ARG_SCHEMA_REG_URL"),
+    Switch("skip-ssl-validation, v", "INIT_ARG_SKIP_SSL_VALIDATION"),
+    {"device-oidc-ca-cert",
+     FlagKind::kText,
+     "Location of the certificate to be used for establishing a TLS connection with the OIDC "
+     "server",
+     {},
+     false,
+     UsageText::kFixed},
+};
+constexpr FlagRow kCluster[] = {kClusterJson};
+constexpr FlagRow kBroker[] = {Int("broker, b", "BROKER_ARG_BROKER"), kClusterJson};
+constexpr FlagRow kBrokerConfig[] = {
+    Int("broker, b", "BROKER-CONFIG_ARG_BROKER"),
+    Text("filter, f", "BROKER-CONFIG_ARG_FILTER"),
+    Switch("verbose, v", "CONFIG_ARG_VERBOSE"),
+    kClusterJson,
+};
+constexpr FlagRow kTopics[] = {
+    Text("filter, f", "TOPICS_ARG_FILTER"),
+    Switch("internal, i", "TOPICS_ARG_INTERNAL"),
+    Switch("json", "TOPICS_ARG_JSON"),
+};
+constexpr FlagRow kTopic[] = {kTopicName, Switch("json", "TOPIC_ARG_JSON")};
+constexpr FlagRow kTopicCreate[] = {
+    kTopicName,
+    Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS"),
+    Int("replication-factor, r", "TOPIC-CREATE_ARG_REPLICATION_FACTOR"),
+    {"config, c", FlagKind::kTextList, "TOPIC_ARG_CONFIG", {}, false, UsageText::kCreateConfigKeys},
+};
+constexpr FlagRow kTopicDelete[] = {kTopicName, Switch("force, f", "TOPIC-DELETE_ARG_FORCE")};
+constexpr FlagRow kTopicUpdate[] = {
+    kTopicName,
+    {"config, c",
+     FlagKind::kTextList,
+     "TOPIC-UPDATE_ARG_CONFIG",
+     {},
+     false,
+     UsageText::kUpdateConfigKeys},
+    Switch("default, d", "TOPIC-UPDATE_ARG_CONFIG_DEFAULT"),
+};
+constexpr FlagRow kTopicPartitionsSet[] = {
+    kTopicName,
+    Int("partitions, p", "TOPIC-PARTITION-SET_ARG_PARTITIONS"),
+    List("replica-assignment, a", "TOPIC-PARTITION-SET_ARG_REPLICA_ASSIGNMENT"),
+};
+constexpr FlagRow kTopicReplicasSet[] = {kTopicName,
+                                         Int("replicas, r", "TOPIC-REPLICA-SET_ARG_REPLICAS")};
+constexpr FlagRow kTopicDeleteRecords[] = {
+    kTopicName,
+    List("partition-offset, p", "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSET"),
+    Switch("force, f", "TOPIC-DELETE-RECORDS_ARG_FORCE"),
+};
+constexpr FlagRow kGroups[] = {Text("filter, f", "GROUPS_ARG_FILTER"),
+                               Switch("json", "GROUPS_ARG_JSON")};
+constexpr FlagRow kGroup[] = {Text("group, g", "GROUP_ARG_GROUP"),
+                              Switch("json", "GROUP_ARG_JSON")};
+constexpr FlagRow kGroupReset[] = {
+    Text("group, g", "GROUP_RESET_ARG_GROUP"),
+    Text("topic, t", "GROUP_RESET_ARG_TOPIC"),
+    Switch("all-topics, a", "GROUP_RESET_ARG_ALLTOPICS"),
+    Text("mode, m", "GROUP_RESET_ARG_MODE"),
+    Text("value, v", "GROUP_RESET_ARG_VALUE"),
+    Switch("dry-run", "GROUP_RESET_ARG_DRYRUN"),
+    Switch("execute", "GROUP_RESET_ARG_EXECUTE"),
+    Switch("json", "GROUP_ARG_JSON"),
+};
+constexpr FlagRow kGroupDelete[] = {Text("group, g", "GROUP-DELETE_ARG_GROUP"),
+                                    Switch("force, f", "GROUP-DELETE_ARG_FORCE")};
+constexpr FlagRow kGeoClusters[] = {Switch("json", "GEOCLUSTERS_ARG_JSON")};
+constexpr FlagRow kGeoCluster[] = {Text("destination, d", "GEOCLUSTER_ARG_ID"),
+                                   Switch("json", "GEOCLUSTER_ARG_JSON")};
+constexpr FlagRow kGeoClusterAdd[] = {
+    Text("api-address, r", "GEOCLUSTER-ADD_ARG_REST_API_URL"),
+    Text("api-key, k", "GEOCLUSTER-ADD_ARG_REST_API_KEY"),
+    Text("cluster-connect, c", "GEOCLUSTER-ADD_ARG_CLUSTER_CONNECT"),
+    Text("name, n", "GEOCLUSTER-ADD_ARG_NAME"),
+    Switch("skip-ssl-validation, s", "GEOCLUSTER-ADD_ARG_SKIP_SSL_VALIDN"),
+    Switch("json", "GEOCLUSTER_ARG_JSON"),
+};
+constexpr FlagRow kGeoClusterRemove[] = {Text("destination, d", "GEOCLUSTER_ARG_ID"),
+                                         Switch("force, f", "GEOCLUSTER-REMOVE_ARG_FORCE")};
+constexpr FlagRow kGeoClusterConnect[] = {Switch("json", "GEOCLUSTER-CONN_ARG_JSON")};
+constexpr FlagRow kGeoReplicatorCreate[] = {
+    Text("destination, d", "GEOREPLICATOR-CREATE_ARG_DESTINATION"),
+    Text("topics, t", "GEOREPLICATOR-CREATE_ARG_TOPICS"),
+    Text("prefix, p", "GEOREPLICATOR-CREATE_ARG_PREFIX"),
+    Text("from, f", "GEOREPLICATOR-CREATE_ARG_FROM"),
+    Switch("json", "GEOREPLICATOR_ARG_JSON"),
+};
+constexpr FlagRow kGeoReplicatorRestart[] = {
+    Text("destination, d", "GEOREPLICATOR-RESTART_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-RESTART_ARG_NAME"),
+    Text("connector, c", "GEOREPLICATOR-RESTART_ARG_CONNECTOR"),
+};
+constexpr FlagRow kGeoReplicatorPause[] = {
+    Text("destination, d", "GEOREPLICATOR-PAUSE_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-PAUSE_ARG_NAME"),
+};
+constexpr FlagRow kGeoReplicatorResume[] = {
+    Text("destination, d", "GEOREPLICATOR-RESUME_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-RESUME_ARG_NAME"),
+};
+constexpr FlagRow kGeoReplicatorDelete[] = {
+    Text("destination, d", "GEOREPLICATOR-DELETE_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-DELETE_ARG_NAME"),
+};
+constexpr FlagRow kGeoReplicatorTopicsAdd[] = {
+    Text("destination, d", "GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
+    Text("topics, t", "GEOREPLICATOR-TOPICS-ADD_ARG_TOPICS"),
+};
+constexpr FlagRow kGeoReplicatorTopicsRemove[] = {
+    Text("destination, d", "GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
+    Text("name, n", "GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
+    Text("topics, t", "GEOREPLICATOR-TOPICS-REMOVE_ARG_TOPICS"),
+};
+constexpr FlagRow kSchemas[] = {Switch("json", "SCHEMAS_ARG_JSON"), kTrace};
+constexpr FlagRow kSchema[] = {
+    Text("name, n", "SCHEMA_ARG_NAME"),
+    Text("version, v", "SCHEMA_ARG_VERSION_ID_DEFINITION"),
+    Switch("json", "SCHEMAS_ARG_JSON"),
+    kTrace,
+};
+constexpr FlagRow kSchemaAdd[] = {
+    Text("file, f", "SCHEMA_ARG_FILE"),
+    Text("name, n", "SCHEMA_ADD_ARG_NAME"),
+    {"version, v", FlagKind::kText, "SCHEMA_ARG_VERSION_OPTIONAL", "1.0.0"},
+    Switch("interactive, i", "INTERACTIVE_DESCRIPTION"),
+    Switch("json", "SCHEMAS_ARG_JSON"),
+    kTrace,
+};
+constexpr FlagRow kSchemaRemove[] = {
+    Text("name, n", "SCHEMA_ARG_NAME"),
+    Switch("force", "SCHEMA_REMOVE_ARG_FORCE"),
+    kTrace,
+};
+constexpr FlagRow kSchemaVerify[] = {
+    Text("file, f", "SCHEMA_ARG_FILE"),
+    Text("name, n", "SCHEMA_VERIFY_ARG_NAME"),
+    kTrace,
+};
+constexpr FlagRow kSchemaModify[] = {
+    Text("name, n", "SCHEMA_ARG_NAME"),
+    Text("version, v", "SCHEMA_ARG_VERSION_ID"),
+    Switch("enable, e", "SCHEMA_MODIFY_ARG_ENABLE"),
+    Switch("disable, d", "SCHEMA_MODIFY_ARG_DISABLE"),
+    Switch("deprecate, p", "SCHEMA_MODIFY_ARG_DEPRECATE"),
+    Text("comment, c", "SCHEMA_MODIFY_ARG_DEPRECATE_COMMENT"),
+    Switch("force", "SCHEMA_MODIFY_ARG_FORCE"),
+    kTrace,
+};
+constexpr FlagRow kSchemasExport[] = {
+    Text("file, f", "SCHEMAS_EXPORT_ARG_FILE"),
+    Switch("force", "SCHEMAS_EXPORT_ARG_OVERWRITE"),
+    kTrace,
+};
+constexpr FlagRow kSchemasImport[] = {Text("file, f", "SCHEMAS_IMPORT_ARG_FILE"), kTrace};
+constexpr FlagRow kCertificates[] = {
+    Text("format", "CERTS_ARG_FORMAT"),
+    Text("file", "CERTS_ARG_FILE"),
+    Switch("force", "CERTS_ARG_OVERWRITE"),
+    kTrace,
+};
+constexpr FlagRow kConnectorJson = {
+    "json", FlagKind::kSwitch, "CONNECTOR_VEXA_JSON_FLAG", {}, true};
+constexpr FlagRow kConnectorSink[] = {
+    Text("max-tasks", "CONNECTOR_VEXA_MAX_TASKS"),
+    Text("topics", "CONNECTOR_VEXA_TOPICS"),
+    Text("vexa-queue-manager", "CONNECTOR_VEXA_QUEUE_MANAGER"),
+    Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+    Text("vexa-connection-name-list", "CONNECTOR_VEXA_CONNECTION_NAME"),
+    Text("vexa-channel", "CONNECTOR_VEXA_CHANNEL"),
+    Text("vexa-queue", "CONNECTOR_VEXA_SINK_QUEUE"),
+    Text("vexa-message-builder", "CONNECTOR_VEXA_MESSAGE_BUILDER_TYPE"),
+    Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"),
+    Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"),
+    Text("message-body-jms", "CONNECTOR_VEXA_SINK_MESSAGE_BODY"),
+    Text("time-to-live", "CONNECTOR_VEXA_TIME_TO_LIVE"),
+    Text("persistent", "CONNECTOR_VEXA_PERSISTENT"),
+    Text("ssl-cipher-suite", "CONNECTOR_VEXA_SSL_CIPHER_SUITE"),
+    Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
+    kConnectorJson,
+    Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"),
+    Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
+    Switch("force", "CONNECTOR_ARG_OVERWRITE"),
+    kTrace,
+};
+constexpr FlagRow kConnectorSource[] = {
+    Text("max-tasks", "CONNECTOR_VEXA_MAX_TASKS"),
+    Text("topic", "CONNECTOR_VEXA_SOURCE_TOPIC"),
+    Text("vexa-queue-manager", "CONNECTOR_VEXA_QUEUE_MANAGER"),
+    Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+    Text("vexa-connection-name-list", "CONNECTOR_VEXA_CONNECTION_NAME"),
+    Text("vexa-channel", "CONNECTOR_VEXA_CHANNEL"),
+    Text("vexa-queue", "CONNECTOR_VEXA_SOURCE_QUEUE"),
+    Text("vexa-record-builder", "CONNECTOR_VEXA_RECORD_BUILDER_TYPE"),
+    Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"),
+    Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"),
+    Text("message-body-jms", "CONNECTOR_VEXA_SOURCE_MESSAGE_BODY"),
+    Text("record-key-header", "CONNECTOR_RECORD_KEY_HEADER"),
+    Text("ssl-cipher-suite", "CONNECTOR_VEXA_SSL_CIPHER_SUITE"),
+    Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
+    kConnectorJson,
+    Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"),
+    Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
+    Switch("force", "CONNECTOR_ARG_OVERWRITE"),
+    kTrace,
+};
+constexpr FlagRow kAcls[] = {
+    Switch("cluster, c", "ACLS_ARG_CLUSTER"),
+    Text("topic, t", "ACLS_ARG_TOPIC"),
+    Text("group, g", "ACLS_ARG_GROUP"),
+    Text("txnid, x", "ACLS_ARG_TXNID"),
+    Text("delegation-token, d", "ACLS_ARG_DELEGATION_TOKEN"),
+    Text("principal, p", "ACLS_ARG_PRINCIPAL"),
+    Switch("match", "ACLS_ARG_MATCH"),
+    Switch("json", "ACLS_ARG_JSON"),
+};
+constexpr FlagRow kKafkaUsersJson = Switch("json", "KAFKAUSERS_ARG_JSON");
+constexpr FlagRow kKafkaUserName = Text("name, n", "KAFKAUSER_ARG_NAME");
+constexpr FlagRow kKafkaUsers[] = {kKafkaUsersJson, kTrace};
+constexpr FlagRow kKafkaUser[] = {kKafkaUserName, kKafkaUsersJson, kTrace};
+constexpr FlagRow kKafkaUserCreate[] = {
+    kKafkaUserName,
+    Text("auth-type, a", "KAFKAUSER_ARG_AUTHENTICATION_TYPE"),
+    Text("topic, t", "KAFKAUSER_ARG_TOPIC_NAME"),
+    Text("topic-pattern", "KAFKAUSER_ARG_TOPIC_PATTERN"),
+    Text("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME"),
+    Text("group-pattern", "KAFKAUSER_ARG_CONSUMER_GROUP_PATTERN"),
+    Text("txnid, x", "KAFKAUSER_ARG_TXNID_NAME"),
+    Text("txnid-pattern", "KAFKAUSER_ARG_TXNID_PATTERN"),
+    Switch("consumer, c", "KAFKAUSER_ARG_CONSUMER"),
+    Switch("producer, p", "KAFKAUSER_ARG_PRODUCER"),
+    Switch("schema-topic-create, s", "KAFKAUSER_ARG_SCHEMA_TOPIC_CREATE"),
+    kKafkaUsersJson,
+    Switch("all-topics", "KAFKAUSER_ARG_ALL_TOPICS"),
+    Switch("all-groups", "KAFKAUSER_ARG_ALL_GROUPS"),
+    Switch("all-txnids", "KAFKAUSER_ARG_ALL_TXNIDS"),
+    kTrace,
+};
+constexpr FlagRow kKafkaUserDelete[] = {
+    kKafkaUserName,
+    Switch("force", "KAFKAUSER_DELETE_ARG_FORCE"),
+    kTrace,
+};
+constexpr FlagRow kKafkaUserAcl[] = {
+    kKafkaUserName,
+    Text("topic, t", "KAFKAUSER_ARG_TOPIC_NAME"),
+    Text("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME"),
+    Text("txnid, x", "KAFKAUSER_ARG_TXNID_NAME"),
+    Text("operation, o", "KAFKAUSERS_ACLS_OPERATION"),
+    Text("pattern, p", "KAFKAUSERS_ACLS_RESOURCE_PATTERN_TYPE"),
+    Text("hosts, h", "KAFKAUSERS_ACLS_HOSTS"),
+    kKafkaUsersJson,
+    kTrace,
+};
+
+constexpr HelpFlag kHelp = HelpFlag::kYes;
+constexpr HelpFlag kNoHelp = HelpFlag::kNo;
+constexpr Completion kComplete = Completion::kYes;
+constexpr Completion kNoComplete = Completion::kNo;
+
+// One row per command, in the order of the help.
+constexpr CommandRow kCommands[] = {
+    {"init", "INIT_DESCRIPTION", "INIT_USAGE", kInit, kHelp, kNoComplete},
+    {"cluster", "CLUSTER_DESCRIPTION", "CLUSTER_USAGE", kCluster, kHelp, kNoComplete},
+    {"cluster-config", "CLUSTER-CONFIG_DESCRIPTION", "CLUSTER-CONFIG_USAGE", kCluster, kNoHelp,
+     kNoComplete},
+    {"broker", "BROKER_DESCRIPTION", "BROKER_USAGE", kBroker, kHelp, kNoComplete},
+    {"broker-config", "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE", kBrokerConfig, kHelp,
+     kNoComplete},
+    {"topics", "TOPICS_DESCRIPTION", "TOPICS_USAGE", kTopics, kHelp, kNoComplete},
+    {"topic", "TOPIC_DESCRIPTION", "TOPIC_USAGE", kTopic, kHelp, kComplete},
+    {"topic-create", "TOPIC-CREATE_DESCRIPTION", "TOPIC-CREATE_USAGE", kTopicCreate, kHelp,
+     kNoComplete},
+    {"topic-delete", "TOPIC-DELETE_DESCRIPTION", "TOPIC-DELETE_USAGE", kTopicDelete, kHelp,
+     kComplete},
+    {"topic-update", "TOPIC-UPDATE_DESCRIPTION", "TOPIC-UPDATE_USAGE", kTopicUpdate, kHelp,
+     kComplete},
+    {"topic-partitions-set", "TOPIC-PARTITION-SET_DESCRIPTION", "TOPIC-PARTITION-SET_USAGE",
+     kTopicPartitionsSet, kHelp, kComplete},
+    {"topic-replicas-set", "TOPIC-REPLICA-SET_DESCRIPTION", "TOPIC-REPLICA-SET_USAGE",
+     kTopicReplicasSet, kHelp, kComplete},
+    {"topic-delete-records", "TOPIC-DELETE-RECORDS_DESCRIPTION", "TOPIC-DELETE-RECORDS_USAGE",
+     kTopicDeleteRecords, kHelp, kComplete},
+    {"groups", "GROUPS_DESCRIPTION", "GROUPS_USAGE", kGroups, kHelp, kNoComplete},
+    {"group", "GROUP_DESCRIPTION", "GROUP_USAGE", kGroup, kHelp, kNoComplete},
+    {"group-reset", "GROUP_RESET_DESCRIPTION", "GROUP_RESET_USAGE", kGroupReset, kHelp,
+     kNoComplete},
+    {"group-delete", "GROUP-DELETE_DESCRIPTION", "GROUP-DELETE_USAGE", kGroupDelete, kHelp,
+     kNoComplete},
+    {"geo-clusters", "GEOCLUSTERS_DESCRIPTION", "GEOCLUSTERS_USAGE", kGeoClusters, kNoHelp,
+     kNoComplete},
+    {"geo-cluster", "GEOCLUSTER_DESCRIPTION", "GEOCLUSTER_USAGE", kGeoCluster, kNoHelp, kComplete},
+    {"geo-cluster-add", "GEOCLUSTER-ADD_DESCRIPTION", "GEOCLUSTER-ADD_USAGE", kGeoClusterAdd,
+     kNoHelp, kNoComplete},
+    {"geo-cluster-remove", "GEOCLUSTER-REMOVE_DESCRIPTION", "GEOCLUSTER-REMOVE_USAGE",
+     kGeoClusterRemove, kNoHelp, kComplete},
+    {"geo-cluster-connect", "GEOCLUSTER-CONN_DESCRIPTION", "GEOCLUSTER-CONN_USAGE",
+     kGeoClusterConnect, kNoHelp, kNoComplete},
+    {"geo-replicator-create", "GEOREPLICATOR-CREATE_DESCRIPTION", "GEOREPLICATOR-CREATE_USAGE",
+     kGeoReplicatorCreate, kNoHelp, kComplete},
+    {"geo-replicator-restart", "GEOREPLICATOR-RESTART_DESCRIPTION", "GEOREPLICATOR-RESTART_USAGE",
+     kGeoReplicatorRestart, kNoHelp, kNoComplete},
+    {"geo-replicator-pause", "GEOREPLICATOR-PAUSE_DESCRIPTION", "GEOREPLICATOR-PAUSE_USAGE",
+     kGeoReplicatorPause, kNoHelp, kNoComplete},
+    {"geo-replicator-resume", "GEOREPLICATOR-RESUME_DESCRIPTION", "GEOREPLICATOR-RESUME_USAGE",
+     kGeoReplicatorResume, kNoHelp, kNoComplete},
+    {"geo-replicator-delete", "GEOREPLICATOR-DELETE_DESCRIPTION", "GEOREPLICATOR-DELETE_USAGE",
+     kGeoReplicatorDelete, kNoHelp, kComplete},
+    {"geo-replicator-topics-add", "GEOREPLICATOR-TOPICS-ADD_DESCRIPTION",
+     "GEOREPLICATOR-TOPICS-ADD_USAGE", kGeoReplicatorTopicsAdd, kNoHelp, kNoComplete},
+    {"geo-replicator-topics-remove", "GEOREPLICATOR-TOPICS-REMOVE_DESCRIPTION",
+     "GEOREPLICATOR-TOPICS-REMOVE_USAGE", kGeoReplicatorTopicsRemove, kNoHelp, kNoComplete},
+    {"schemas", "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kSchemas, kNoHelp, kNoComplete},
+    {"schema", "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kSchema, kNoHelp, kNoComplete},
+    {"schema-add", "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kSchemaAdd, kNoHelp, kNoComplete},
+    {"schema-remove", "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kSchemaRemove, kNoHelp,
+     kNoComplete},
+    {"schema-verify", "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kSchemaVerify, kNoHelp,
+     kNoComplete},
+    {"schema-modify", "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kSchemaModify, kNoHelp,
+     kNoComplete},
+    {"schemas-export", "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kSchemasExport,
+     kNoHelp, kNoComplete},
+    {"schemas-import", "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kSchemasImport,
+     kNoHelp, kNoComplete},
+    {"certificates", "CERTS_DESCRIPTION", "CERTS_USAGE", kCertificates, kNoHelp, kNoComplete},
+    {"connector-config-vexa-sink", "CONNECTOR_CONFIG_VEXA_SINK_DESCRIPTION",
+     "CONNECTOR_CONFIG_VEXA_SINK_USAGE", kConnectorSink, kNoHelp, kNoComplete},
+    {"connector-config-vexa-source", "CONNECTOR_CONFIG_VEXA_SOURCE_DESCRIPTION",
+     "CONNECTOR_CONFIG_VEXA_SOURCE_USAGE", kConnectorSource, kNoHelp, kNoComplete},
+    {"acls", "ACLS_DESCRIPTION", "ACLS_USAGE", kAcls, kNoHelp, kNoComplete},
+    {"kafka-users", "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kKafkaUsers, kNoHelp,
+     kNoComplete},
+    {"kafka-user", "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kKafkaUser, kNoHelp, kNoComplete},
+    {"kafka-user-create", "KAFKAUSER_CREATE_DESCRIPTION", "KAFKAUSER_CREATE_USAGE",
+     kKafkaUserCreate, kNoHelp, kNoComplete},
+    {"kafka-user-delete", "KAFKAUSER_DELETE_DESCRIPTION", "KAFKAUSER_DELETE_USAGE",
+     kKafkaUserDelete, kNoHelp, kNoComplete},
+    {"kafka-user-acl-add", "KAFKAUSERS_ACLS_ADD_DESCRIPTION", "KAFKAUSERS_ACLS_ADD_USAGE",
+     kKafkaUserAcl, kNoHelp, kNoComplete},
+    {"kafka-user-acl-remove", "KAFKAUSERS_ACLS_REMOVE_DESCRIPTION", "KAFKAUSERS_ACLS_REMOVE_USAGE",
+     kKafkaUserAcl, kNoHelp, kNoComplete},
+};
+
+std::string FlagUsage(const FlagRow& row, const TemplateArgs& cli_args) {
+  // Every flag usage gets the host name too: a few of them name `{{.CLI}}`, which would
+  // otherwise print as "<no value>".
+  TemplateArgs args = cli_args;
+  switch (row.usage_text) {
+    case UsageText::kFixed:
+      return std::string(row.usage);
+    case UsageText::kCreateConfigKeys:
+      args["ConfigKeys"] = UsageConfigKeys(TopicCreateConfigKeys());
+      break;
+    case UsageText::kUpdateConfigKeys:
+      args["ConfigKeys"] = UsageConfigKeys(TopicUpdateConfigKeys());
+      break;
+    case UsageText::kCatalog:
+      break;
+  }
+  return T(row.usage, args);
+}
+
+cli::Flag BuildFlag(const FlagRow& row, const TemplateArgs& cli_args) {
+  cli::Flag flag;
+  flag.name = std::string(row.name);
+  flag.usage = FlagUsage(row, cli_args);
+  flag.kind = row.kind;
+  flag.default_text = std::string(row.default_text);
+  flag.hidden = row.hidden;
+  return flag;
+}
+
+}  // namespace
+
+std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
+  std::vector<cli::Command> commands;
+  if (host_name != "kubectl") return commands;
+  const TemplateArgs cli_args = {{"CLI", std::string(host_name)}};
+  commands.reserve(std::size(kCommands));
+  for (const CommandRow& row : kCommands) {
+    cli::Command command;
+    command.name = std::string(row.name);
+    command.usage = T(row.usage_id, cli_args);
+    command.description = T(row.description_id);
+    command.category = std::string(kNamespace);
+    for (const FlagRow& flag : row.flags) command.flags.push_back(BuildFlag(flag, cli_args));
+    command.help_flag = row.help_flag == HelpFlag::kYes;
+    if (row.completion == Completion::kYes) command.completion = Autocomplete;
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+}  // namespace vn::commands
