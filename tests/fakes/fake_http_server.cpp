@@ -52,6 +52,9 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
     FakeResponse answer = handler ? handler(rec)
                                   : FakeResponse{599, R"({"message":"unexpected request"})"};
     res.status = answer.status;
+    // The client keeps its connection for the whole test process; closing after each answer
+    // lets stop() return at once instead of waiting out the keep-alive time.
+    if (!keep_alive_) res.set_header("Connection", "close");
     for (const auto& [key, value] : answer.headers) res.set_header(key, value);
     if (!answer.body.empty() || !answer.content_type.empty())
       res.set_content(answer.body, answer.content_type.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ class FakeHttpServer {
   void On(const std::string& method, const std::string& path, FakeResponse response);
   void On(const std::string& method, const std::string& path, FakeHandler handler);
 
+  /// Keeps connections open between requests (off: every answer closes its connection).
+  void SetKeepAlive(bool keep_alive) { keep_alive_ = keep_alive; }
+
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> unexpected() const;
   void ClearRequests();
@@ -63,6 +67,7 @@ class FakeHttpServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
+  std::atomic<bool> keep_alive_ = false;
   std::thread thread_;
   mutable std::mutex mu_;
   std::map<std::pair<std::string, std::string>, FakeHandler> routes_;

@@ -1,0 +1,19 @@
+#include "api/rest_error.h"
+
+#include "i18n/i18n.h"
+
+namespace vn::api {
+
+void from_json(const nlohmann::json& json, ErrorResponseBody& body) {
+  if (!json.is_object()) return;
+  auto it = json.find("message");
+  if (it != json.end() && it->is_string()) body.message = it->get<std::string>();
+}
+
+Error RestError(int code, std::string message) {
+  std::string text =
+      T("API_ERROR_RESPONSE", {{"StatusCode", std::to_string(code)}, {"Message", message}});
+  return Error(std::move(text), code, std::move(message));
+}
+
+}  // namespace vn::api

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+
+namespace vn::api {
+
+/// The JSON error body of the admin API.
+struct ErrorResponseBody {
+  std::string message;
+};
+void from_json(const nlohmann::json& json, ErrorResponseBody& body);
+
+/// The error of a call the server refused: status code and the server's message, with the text
+/// "Error response from server. Status code: <code>. <message>".
+Error RestError(int code, std::string message);
+
+}  // namespace vn::api
