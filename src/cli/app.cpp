@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/code_points.h"
 #include "cli/column_aligner.h"
 #include "cli/completion.h"
 #include "cli/context.h"
@@ -15,14 +16,6 @@ namespace vn::cli {
 namespace {
 
 constexpr int kHelpColumns = 80;
-
-int CodePoints(std::string_view text) {
-  int count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 const Command& BuiltInHelp() {
   static const Command help = [] {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "cli/code_points.h"
+
 namespace vn::cli {
 
 namespace {
@@ -11,14 +13,6 @@ struct Line {
   std::vector<std::string_view> cells;  // the last one is the text after the last tab
   bool ends_with_newline = false;
 };
-
-int CodePoints(std::string_view text) {
-  int count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 class Aligner {
  public:

@@ -3,19 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/code_points.h"
 #include "core/strings.h"
 
 namespace vn::cli {
 
 namespace {
-
-size_t CodePoints(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 // A pair of backticks in the usage names the placeholder; the backticks themselves are dropped
 // from the usage but the text between them stays.

@@ -1,20 +1,9 @@
 #include "cli/help.h"
 
+#include "cli/code_points.h"
 #include "core/strings.h"
 
 namespace vn::cli {
-
-namespace {
-
-int CodePoints(std::string_view text) {
-  int count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-}  // namespace
 
 std::string DefaultCommandHelp(const CommandHelp& help) {
   std::string text = "NAME:\n  " + help.name;
