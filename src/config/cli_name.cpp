@@ -8,7 +8,7 @@ namespace vn::config {
 
 namespace {
 std::mutex args_mutex;
-std::vector<std::string>& ProcessArguments() {
+std::vector<std::string>& StoredArguments() {
   static std::vector<std::string> args;
   return args;
 }
@@ -30,12 +30,17 @@ std::string GetCLIName(const std::vector<std::string>& args) {
 
 std::string GetCLIName() {
   std::lock_guard lock(args_mutex);
-  return GetCLIName(ProcessArguments());
+  return GetCLIName(StoredArguments());
 }
 
 void SetProcessArguments(std::vector<std::string> args) {
   std::lock_guard lock(args_mutex);
-  ProcessArguments() = std::move(args);
+  StoredArguments() = std::move(args);
+}
+
+std::vector<std::string> ProcessArguments() {
+  std::lock_guard lock(args_mutex);
+  return StoredArguments();
 }
 
 }  // namespace vn::config

@@ -14,6 +14,8 @@ std::string GetCLIName();
 
 /// Records the process arguments (main calls it once, before anything asks for the host name).
 void SetProcessArguments(std::vector<std::string> args);
+/// The arguments recorded with SetProcessArguments.
+std::vector<std::string> ProcessArguments();
 
 /// The last element of a path, as the executable's file name is taken.
 std::string_view PathBase(std::string_view path);

@@ -1,0 +1,161 @@
+#include "app/plugin.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/app_definition.h"
+#include "config/cli_name.h"
+#include "config/paths.h"
+#include "core/abort.h"
+#include "core/env.h"
+#include "core/json_writer.h"
+#include "core/strings.h"
+#include "core/version.h"
+#include "i18n/i18n.h"
+#include "log/trace_printer.h"
+#include "log/vnlog.h"
+#include "ui/colors.h"
+
+namespace vn::app {
+
+namespace {
+
+constexpr const char* kPluginName = "varnis";
+constexpr VersionType kSDKVersion{0, 8, 2};
+
+nlohmann::ordered_json List(const std::vector<std::string>& items) {
+  return items.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(items);
+}
+
+nlohmann::ordered_json ToJson(const VersionType& v) {
+  return {{"Major", v.Major}, {"Minor", v.Minor}, {"Build", v.Build}};
+}
+
+std::vector<std::string> WithAliases(const std::string& name,
+                                     const std::vector<std::string>& aliases) {
+  std::vector<std::string> all{name};
+  all.insert(all.end(), aliases.begin(), aliases.end());
+  return all;
+}
+
+}  // namespace
+
+std::string VersionType::String() const {
+  return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build);
+}
+
+std::vector<std::string> Namespace::NameAndAliases() const { return WithAliases(Name, Aliases); }
+std::vector<std::string> PluginMetadata::NameAndAliases() const {
+  return WithAliases(Name, Aliases);
+}
+
+std::string MetadataJson(const PluginMetadata& m) {
+  nlohmann::ordered_json namespaces = nullptr;
+  for (const Namespace& ns : m.Namespaces) {
+    namespaces.push_back({{"ParentName", ns.ParentName},
+                          {"Name", ns.Name},
+                          {"Aliases", List(ns.Aliases)},
+                          {"Description", ns.Description},
+                          {"Stage", ns.Stage}});
+  }
+  nlohmann::ordered_json commands = nullptr;
+  for (const metadata::Command& command : m.Commands) commands.push_back(metadata::ToJson(command));
+  nlohmann::ordered_json json = {{"Name", m.Name},
+                                 {"Aliases", List(m.Aliases)},
+                                 {"Version", ToJson(m.Version)},
+                                 {"MinCliVersion", ToJson(m.MinCliVersion)},
+                                 {"Namespaces", namespaces},
+                                 {"Commands", commands},
+                                 {"SDKVersion", ToJson(m.SDKVersion)},
+                                 {"DelegateBashCompletion", m.DelegateBashCompletion},
+                                 {"PrivateEndpointSupported", m.PrivateEndpointSupported},
+                                 {"IsAccessFromVPC", m.IsAccessFromVPC}};
+  auto text = WriteJson(json);
+  if (!text) Abort(text.error().message);
+  return *text;
+}
+
+PluginMetadata VarnisPlugin::GetMetadata() const {
+  std::string host = config::GetCLIName();
+  PluginMetadata m;
+  m.Name = kPluginName;
+  m.Version = {kVersionMajor, kVersionMinor, kVersionBuild};
+  m.MinCliVersion = {0, 4, 3};
+  m.Namespaces = {Namespace{"", "vn", {}, T("PLUGIN_DESCRIPTION"), ""}};
+  m.Commands = commands::GetPluginCommandDefinition(host);
+  m.PrivateEndpointSupported = true;
+  return m;
+}
+
+int VarnisPlugin::Run(config::PluginContext& context, const std::vector<std::string>& args) {
+  int status = 0;
+  try {
+    if (!UI) {
+      bool colors = ui::ColorsEnabled(context.ColorEnabled(), ProcessEnvironment(),
+                                      ui::StdoutIsTerminal());
+      ui::SetColorsOn(colors);
+      trace::SetColorsEnabled(colors);
+      UI = std::make_unique<ui::UI>(ui::UI::ForProcess());
+    }
+    cli::App app = GetPluginAppDefinition(context, *this);
+    std::vector<std::string> full{kPluginName};
+    full.insert(full.end(), args.begin(), args.end());
+    status = app.Run(full, UI->Writer(), std::cerr);
+  } catch (const AbortError& abort) {
+    // An abort ends the process at once: an integer value is the exit status, any other value
+    // is written out and the status is 1. The buffered log is not flushed on this road.
+    std::cout.flush();
+    if (auto code = ParseInt(abort.value)) return static_cast<int>(*code);
+    std::fwrite(abort.value.data(), 1, abort.value.size(), stdout);
+    std::fflush(stdout);
+    return 1;
+  }
+  std::cout.flush();
+  vnlog::LockAndFlushAll();
+  trace::CloseCurrentPrinter();
+  return status;
+}
+
+int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
+  auto context = config::InitPluginContext(kPluginName);
+  Status loaded = context->Load();
+  // Both translation functions follow the locale of the one host configuration the plug-in uses.
+  std::string locale = loaded ? context->Locale() : "";
+  if (Status chosen = i18n::InitPluginTranslations(locale, ProcessEnvironment()); !chosen) {
+    std::fprintf(stderr, "%s\n", chosen.error().message.c_str());
+    return 1;
+  }
+  if (args.size() == 1 && args[0] == "SendMetadata") {
+    PluginMetadata metadata = plugin.GetMetadata();
+    metadata.SDKVersion = kSDKVersion;
+    std::string json = MetadataJson(metadata);
+    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0)
+      Abort("write metadata: short write");
+    return 0;
+  }
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
+    return 1;
+  }
+  if (Status framework = i18n::InitFrameworkTranslations(locale); !framework) {
+    std::fprintf(stderr, "%s\n", framework.error().message.c_str());
+    return 1;
+  }
+  return plugin.Run(*context, args);
+}
+
+int Main(const std::vector<std::string>& argv) {
+  config::SetProcessArguments(argv);
+  Environment& env = ProcessEnvironment();
+  env.Set("NIMBRA_CONFIG_HOME", config::GetConfigFilePaths(env));
+  VarnisPlugin plugin;
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  try {
+    return StartWithArgs(plugin, args);
+  } catch (const AbortError& abort) {
+    std::fwrite(abort.value.data(), 1, abort.value.size(), stderr);
+    return 1;
+  }
+}
+
+}  // namespace vn::app
