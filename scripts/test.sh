@@ -5,15 +5,21 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# Whitespace: no trailing blanks, every text file ends with a line break.
-bad=$(git ls-files -z -- '*.cpp' '*.h' '*.txt' '*.sh' '*.md' '*.json' '*.js' 2>/dev/null |
-  xargs -0 -r awk 'FNR==1 && NR>1 && prev !~ /\n$/ {} /[ \t]$/ {print FILENAME": "FNR": trailing blank"}' 2>/dev/null || true)
-for f in $(git ls-files -- '*.cpp' '*.h' '*.sh' '*.md' '*.json' '*.js' 2>/dev/null); do
-  [[ -s $f && $(tail -c1 "$f" | od -An -c | tr -d ' ') != '\n' ]] && bad+=$'\n'"$f: no final line break"
-done
-if [[ -n ${bad//[$'\n']/} ]]; then
-  echo "$bad" >&2
-  exit 1
+# Whitespace: no trailing blanks and a final line break in every tracked text file.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  bad=0
+  while IFS= read -r -d '' f; do
+    [[ -s $f ]] || continue
+    if grep -nE '[[:blank:]]+$' "$f" >/dev/null; then
+      echo "$f: trailing blanks" >&2
+      bad=1
+    fi
+    if [[ $(tail -c1 "$f" | od -An -tx1 | tr -d ' ') != 0a ]]; then
+      echo "$f: no final line break" >&2
+      bad=1
+    fi
+  done < <(git ls-files -z -- '*.cpp' '*.cc' '*.h' '*.sh' '*.md' '*.txt' '*.js' '*.json' ':!**/package-lock.json')
+  ((bad == 0)) || exit 1
 fi
 
 build=${BUILD_DIR:-build}
