@@ -26,8 +26,9 @@ struct TopicInfo {
   bool operator==(const TopicInfo&) const = default;
 };
 
-/// The topic list: the answer is an array of TopicInfo.
-using Topics = std::vector<TopicInfo>;
+/// The topic list (`Topics` of the admin API, named apart from the operation): the answer is an
+/// array of TopicInfo.
+using TopicList = std::vector<TopicInfo>;
 
 /// One partition of a topic. Operator-based instances send `id` and `in_sync_replicas`, older
 /// ones `partition_id` and `inSyncReplicas`; every member is written, none omitted.

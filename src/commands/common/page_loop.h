@@ -36,7 +36,7 @@ void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fet
 
 /// RunPageLoop over an operation returning api::Answer<List> for a list with empty():
 /// `fetch(page)` calls the operation (in JSON mode when `json`), `print(list, page)` prints one
-/// non-empty page.
+/// non-empty page (it may consume the list, which is dropped afterwards).
 template <typename List, typename Fetch, typename Print>
 void RunListing(ui::UI& ui, bool json, std::string_view empty_text, Fetch&& fetch, Print&& print) {
   // The current answer lives here so that `print` reads it without a copy.

@@ -1,0 +1,245 @@
+#include "api/topics_api.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "api/link_header.h"
+#include "api/rest_error.h"
+#include "rest/client.h"
+#include "rest/request.h"
+#include "rest/url_query.h"
+
+namespace vn::api {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads the topic list event by event into the records. Members other than the record's are
+// skipped whatever they hold; a member of the wrong type fails with the text the tree decoding
+// gives ("type must be string, but is number").
+class TopicListReader {
+ public:
+  explicit TopicListReader(TopicList& topics) : topics_(topics) {}
+
+  const std::string& error() const { return error_; }
+
+  bool null() { return Scalar(Json::value_t::null); }
+  bool boolean(bool) { return Scalar(Json::value_t::boolean); }
+  bool number_integer(Json::number_integer_t value) { return Number(value); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Number(static_cast<long long>(value));
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t&) {
+    return Number(static_cast<long long>(value));
+  }
+  bool binary(Json::binary_t&) { return Scalar(Json::value_t::binary); }
+
+  bool string(Json::string_t& value) {
+    if (skip_ > 0) return true;
+    std::string* target = nullptr;
+    switch (field_) {
+      case Field::kName:
+        target = &topics_.back().name;
+        break;
+      case Field::kState:
+        target = &topics_.back().status.state;
+        break;
+      case Field::kMessage:
+        target = &topics_.back().status.message;
+        break;
+      case Field::kSkip:
+        return true;
+      default:
+        return Scalar(Json::value_t::string);
+    }
+    *target = std::move(value);
+    return true;
+  }
+
+  bool start_object(std::size_t) {
+    if (skip_ > 0 || field_ == Field::kSkip) return Skip();
+    if (level_ == Level::kList) {
+      topics_.emplace_back();
+      level_ = Level::kTopic;
+      return true;
+    }
+    if (level_ == Level::kTopic && field_ == Field::kStatus) {
+      level_ = Level::kStatus;
+      field_ = Field::kNone;
+      return true;
+    }
+    return Mismatch(Json::value_t::object);
+  }
+
+  bool end_object() {
+    if (skip_ > 0) return Unskip();
+    level_ = level_ == Level::kStatus ? Level::kTopic : Level::kList;
+    field_ = Field::kNone;
+    return true;
+  }
+
+  bool start_array(std::size_t) {
+    if (skip_ > 0 || field_ == Field::kSkip) return Skip();
+    if (level_ == Level::kTop) {
+      level_ = Level::kList;
+      return true;
+    }
+    return Mismatch(Json::value_t::array);
+  }
+
+  bool end_array() {
+    if (skip_ > 0) return Unskip();
+    level_ = Level::kTop;
+    return true;
+  }
+
+  bool key(Json::string_t& name) {
+    if (skip_ > 0) return true;
+    if (level_ == Level::kTopic) {
+      field_ = name == "name"                 ? Field::kName
+               : name == "partition_count"    ? Field::kPartitionCount
+               : name == "replication_factor" ? Field::kReplicationFactor
+               : name == "status"             ? Field::kStatus
+                                              : Field::kSkip;
+    } else {
+      field_ = name == "state" ? Field::kState : name == "message" ? Field::kMessage : Field::kSkip;
+    }
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = rest::Target::JsonErrorText(e.what());
+    return false;
+  }
+
+ private:
+  enum class Level { kTop, kList, kTopic, kStatus };
+  enum class Field {
+    kNone,
+    kSkip,
+    kName,
+    kPartitionCount,
+    kReplicationFactor,
+    kStatus,
+    kState,
+    kMessage
+  };
+
+  bool Skip() {
+    ++skip_;
+    return true;
+  }
+  bool Unskip() {
+    if (--skip_ == 0) field_ = Field::kNone;
+    return true;
+  }
+
+  bool Number(long long value) {
+    if (skip_ > 0 || field_ == Field::kSkip) return true;
+    if (field_ == Field::kPartitionCount) {
+      topics_.back().partition_count = value;
+      return true;
+    }
+    if (field_ == Field::kReplicationFactor) {
+      topics_.back().replication_factor = value;
+      return true;
+    }
+    return Mismatch(Json::value_t::number_integer);
+  }
+
+  // A scalar other than a number or text: null leaves the record as it is.
+  bool Scalar(Json::value_t type) {
+    if (skip_ > 0 || field_ == Field::kSkip) return true;
+    if (type == Json::value_t::null) {
+      if (level_ == Level::kList) topics_.emplace_back();
+      return true;
+    }
+    return Mismatch(type);
+  }
+
+  // A value of `type` where the record wants another.
+  bool Mismatch(Json::value_t type) {
+    const char* wanted = "object";
+    if (level_ == Level::kTop) {
+      wanted = "array";
+    } else if (field_ == Field::kName || field_ == Field::kState || field_ == Field::kMessage) {
+      wanted = "string";
+    } else if (field_ == Field::kPartitionCount || field_ == Field::kReplicationFactor) {
+      wanted = "number";
+    }
+    error_ = std::string("type must be ") + wanted + ", but is " + Json(type).type_name();
+    return false;
+  }
+
+  TopicList& topics_;
+  Level level_ = Level::kTop;
+  Field field_ = Field::kNone;
+  int skip_ = 0;
+  std::string error_;
+};
+
+// The decoding of a list answer that is not JSON text, as the REST layer does it.
+Status DecodeYamlTopicList(std::string_view body, int status_code, TopicList& topics) {
+  Result<Json> decoded = rest::YamlToJson(body);
+  if (!decoded) {
+    if (decoded.error().message != "EOF") return Fail(decoded.error());
+    if (status_code != 204) return Fail("empty response body");
+    return {};
+  }
+  try {
+    if (!decoded->is_null()) decoded->get_to(topics);
+    return {};
+  } catch (const Json::exception& e) {
+    return Fail(rest::Target::JsonErrorText(e.what()));
+  }
+}
+
+}  // namespace
+
+Status DecodeTopicList(std::string_view body, TopicList& topics) {
+  TopicListReader reader(topics);
+  bool parsed = Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
+                                /*strict=*/false);
+  if (!parsed) {
+    topics.clear();
+    return Fail(reader.error());
+  }
+  return {};
+}
+
+Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
+                                 const std::string& filter, long long page) {
+  rest::Request request = rest::GetRequest(api.Url("/ui/topics"));
+  if (!filter.empty()) request.Query("topic_filter", filter);
+  if (include_internal) request.Query("include_internal", "true");
+  if (page > 0) {
+    request.Query("page", std::to_string(page));
+    if (json) request.Query("per_page", "1000");
+  }
+  request.Query("mode", "cli");
+  if (json) return Call<TopicList>(api, request, true, true);
+
+  // The body is taken as bytes and read straight into the records, then freed: a long list is
+  // never held as a JSON tree.
+  std::string body;
+  ErrorResponseBody error_body;
+  rest::Outcome outcome =
+      api.GetClient().Do(request, rest::Target::Bytes(body), rest::Target::Into(error_body));
+  if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
+  Answer<TopicList> answer;
+  if (outcome.response) answer.pages = TotalPages(outcome.response->header);
+  Status decoded = rest::IsJSON(body)
+                       ? DecodeTopicList(body, answer.value)
+                       : DecodeYamlTopicList(body, outcome.status_code(), answer.value);
+  std::string().swap(body);
+  if (!decoded) return Fail(decoded.error());
+  return answer;
+}
+
+Result<Answer<TopicDetail>> GetTopic(const APIClient& api, std::string_view name, bool json) {
+  return Call<TopicDetail>(api, rest::GetRequest(api.Url("/ui/topics/" + rest::PathEscape(name))),
+                           json);
+}
+
+}  // namespace vn::api
