@@ -1,0 +1,93 @@
+// vn-sim: the service's admin API on 127.0.0.1, backed by a seeded in-memory cluster, so the
+// plug-in can be tried and tested end to end without a live instance.
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "vn-sim/options.h"
+#include "vn-sim/seed.h"
+#include "vn-sim/sim_server.h"
+
+namespace {
+
+std::string RandomPassword() {
+  static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string password;
+  for (int i = 0; i < 20; ++i) password += kAlphabet[pick(device)];
+  return password;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vn::sim;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const char* env_password = std::getenv("VN_SIM_PASSWORD");
+  auto options = ParseOptions(args, env_password ? std::optional<std::string>(env_password)
+                                                 : std::nullopt);
+  if (!options) {
+    std::cerr << "vn-sim: " << options.error().message << "\n\n" << Usage();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << Usage();
+    return 0;
+  }
+  // No built-in password: without one given, this run gets its own.
+  if (options->password.empty()) {
+    options->password = RandomPassword();
+    std::cerr << "vn-sim: no password given (--password or VN_SIM_PASSWORD); this run accepts "
+              << options->user << " / " << options->password << "\n";
+  }
+
+  // Signals are taken by one thread with sigwait, so every other thread runs undisturbed and
+  // shutting down is ordinary code rather than a signal handler.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+  ClusterState state(BuildSeedCluster({.topic_count = options->topics, .now_ms = now}));
+
+  std::mutex log_mu;
+  ServerOptions server_options;
+  server_options.router = {{options->user, options->password}, options->page_size};
+  server_options.tls_cert = options->tls_cert;
+  server_options.tls_key = options->tls_key;
+  if (!options->quiet) {
+    server_options.log = [&log_mu](const std::string& line) {
+      std::lock_guard lock(log_mu);
+      std::cerr << "vn-sim: " << line << "\n";
+    };
+  }
+  SimServer server(state, server_options);
+  if (auto listening = server.Listen(options->port); !listening) {
+    std::cerr << "vn-sim: " << listening.error().message << "\n";
+    return 1;
+  }
+
+  std::thread waiter([&] {
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+  });
+  std::cout << "vn-sim listening on " << server.url() << std::endl;
+  server.Serve();
+  // Serve also ends without a signal when listening fails; wake the waiter then.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  return 0;
+}

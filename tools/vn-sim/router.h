@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vn-sim/basic_auth.h"
+#include "vn-sim/cluster_state.h"
+#include "vn-sim/paging.h"
+
+namespace vn::sim {
+
+/// One request as the router sees it, independent of the HTTP library.
+struct SimRequest {
+  std::string method;
+  /// The path as sent, still percent-encoded, without the query.
+  std::string path;
+  /// Decoded query parameters.
+  std::multimap<std::string, std::string> params;
+  std::string body;
+  /// The `Authorization` header value, empty when absent.
+  std::string authorization;
+  /// Scheme and authority the client used ("http://127.0.0.1:9080"), for the `Link` header.
+  std::string base_url;
+
+  /// The first value of a query parameter.
+  std::optional<std::string> Param(const std::string& key) const;
+};
+
+/// One answer: status, body (JSON, or empty) and extra headers.
+struct SimAnswer {
+  int status = 200;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+/// An error answer with the admin API's body: {"message": ...}.
+SimAnswer MessageAnswer(int status, const std::string& message);
+
+struct RouterOptions {
+  Credentials credentials;
+  /// Page size of the list calls when the client gives no `per_page`.
+  long long default_per_page = 50;
+};
+
+/// The admin API: checks credentials, matches method and path, runs the operation on the
+/// cluster state and writes the answer. Never throws.
+class Router {
+ public:
+  Router(ClusterState& state, RouterOptions options);
+
+  SimAnswer Handle(const SimRequest& request) const;
+
+ private:
+  using Handler = std::function<SimAnswer(const SimRequest&, const std::vector<std::string>&)>;
+  struct Route {
+    std::string method;
+    std::vector<std::string> pattern;  // "{}" matches one segment
+    Handler handler;
+  };
+
+  void Add(std::string method, const std::string& pattern, Handler handler);
+  SimAnswer Dispatch(const SimRequest& request) const;
+  SimAnswer ListAnswer(const SimRequest& request, const Page& page,
+                       const PageRequest& paging) const;
+
+  ClusterState& state_;
+  RouterOptions options_;
+  std::vector<Route> routes_;
+};
+
+}  // namespace vn::sim

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/result.h"
+#include "vn-sim/cluster_state.h"
+#include "vn-sim/router.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace vn::sim {
+
+struct ServerOptions {
+  RouterOptions router;
+  /// PEM certificate and key: both given, the server speaks HTTPS.
+  std::string tls_cert;
+  std::string tls_key;
+  /// Receives one line per request ("GET /ui/topics?page=1 200"); none: no log.
+  std::function<void(const std::string&)> log;
+};
+
+/// The simulated admin API served over HTTP(S) on 127.0.0.1 by a pool of worker threads.
+class SimServer {
+ public:
+  SimServer(ClusterState& state, ServerOptions options);
+  ~SimServer();
+  SimServer(const SimServer&) = delete;
+  SimServer& operator=(const SimServer&) = delete;
+
+  /// Binds 127.0.0.1:`port` (0: a free port chosen by the system); clients may connect as soon
+  /// as this returns. Fails when the port is taken or the TLS files cannot be loaded.
+  Status Listen(int port);
+  int port() const { return port_; }
+  /// "http://127.0.0.1:PORT" (https with TLS).
+  std::string url() const;
+
+  /// Serves until Stop() is called.
+  void Serve();
+  /// Serves on a background thread; the destructor stops and joins it.
+  void Start();
+  /// Ends Serve(); callable from any thread, before or while serving.
+  void Stop();
+
+ private:
+  void Configure();
+
+  Router router_;
+  ServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace vn::sim
