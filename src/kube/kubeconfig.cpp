@@ -4,11 +4,12 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <iostream>
+#include <filesystem>
 #include <set>
 
 #include "core/base64.h"
 #include "core/files.h"
+#include "core/std_log.h"
 
 namespace vn::kube {
 namespace {
@@ -72,7 +73,7 @@ class Fields {
   std::string Path(const char* key, std::string_view base_dir) {
     std::string path = Text(key);
     if (path.empty() || path.front() == '/') return path;
-    return JoinPath(base_dir, path);
+    return std::filesystem::path(JoinPath(base_dir, path)).lexically_normal().string();
   }
 
   std::vector<std::string> TextList(const char* key) {
@@ -275,7 +276,7 @@ std::vector<std::string> KubeConfigPaths(const Environment& env) {
   if (!paths.empty()) return paths;
   std::string home = HomeDir(env);
   if (home.empty()) {
-    std::cerr << "Error encountered getting current user: the home directory cannot be found\n";
+    StdLog("Error encountered getting current user: the home directory cannot be found");
     home = CurrentDir();
   }
   return {JoinPath(JoinPath(home, ".kube"), "config")};

@@ -60,6 +60,9 @@ FakeKubeApi::FakeKubeApi(FakeKubeOptions options) : impl_(std::make_unique<Impl>
     auto* ssl_server = static_cast<httplib::SSLServer*>(impl_->server.get());
     SSL_CTX_set_verify(ssl_server->ssl_context(), SSL_VERIFY_PEER, nullptr);
   }
+  // One request per connection: a connection kept alive by a client would hold the server's
+  // shutdown for the whole keep-alive time-out.
+  impl_->server->set_keep_alive_max_count(1);
   impl_->types["apiextensions.k8s.io/v1"]["customresourcedefinitions"] = {
       "CustomResourceDefinition", false};
 
