@@ -63,9 +63,9 @@ Json BindingJson(const AclBinding& binding) {
 }  // namespace
 
 ApiResult<AclQuery> NormalizeAclQuery(AclQuery query) {
-  if (auto ok = CheckOneOf(query.resource_type, "resource_type",
-                           {"any", "topic", "group", "cluster", "transactional_id",
-                            "delegation_token", "user"});
+  if (auto ok = CheckOneOf(
+          query.resource_type, "resource_type",
+          {"any", "topic", "group", "cluster", "transactional_id", "delegation_token", "user"});
       !ok)
     return std::unexpected(ok.error());
   if (auto ok = CheckOneOf(query.pattern_type, "resource_pattern_type",

@@ -29,7 +29,7 @@ AuthOutcome CheckBasicAuth(std::string_view authorization, const Credentials& ex
   std::optional<std::string> decoded = Base64Decode(TrimSpace(value.substr(space + 1)));
   if (!decoded || decoded->empty()) return AuthOutcome::kRejected;
   return SameSecret(*decoded, expected.user + ":" + expected.password) ? AuthOutcome::kAccepted
-                                                                      : AuthOutcome::kRejected;
+                                                                       : AuthOutcome::kRejected;
 }
 
 }  // namespace vn::sim

@@ -19,8 +19,9 @@ Json BrokerJson(const Broker& broker) {
 ApiResult<const Broker*> FindBroker(const ClusterData& data, std::string_view id) {
   std::optional<long long> number = ParseInt(id);
   if (!number) return Refuse(400, "The broker id '" + std::string(id) + "' is not a number.");
-  const Broker* broker =
-      *number >= INT32_MIN && *number <= INT32_MAX ? data.FindBroker(static_cast<int>(*number)) : nullptr;
+  const Broker* broker = *number >= INT32_MIN && *number <= INT32_MAX
+                             ? data.FindBroker(static_cast<int>(*number))
+                             : nullptr;
   if (!broker) return Refuse(404, "Broker " + std::to_string(*number) + " not found.");
   return broker;
 }
@@ -43,8 +44,8 @@ Json ClusterDetail(const ClusterData& data) {
       sensitive = def.is_sensitive;
       read_only = def.is_read_only;
     }
-    configs.push_back(ConfigDetailJson(
-        name, {value, std::string(kDynamicDefaultBrokerConfig)}, sensitive, read_only));
+    configs.push_back(ConfigDetailJson(name, {value, std::string(kDynamicDefaultBrokerConfig)},
+                                       sensitive, read_only));
   }
   detail["configs"] = std::move(configs);
   return detail;
@@ -64,8 +65,8 @@ ApiResult<Json> BrokerDetail(const ClusterData& data, std::string_view id) {
   return detail;
 }
 
-ApiResult<Json> BrokerConfigs(const ClusterData& data, std::string_view id, const NameFilter& filter,
-                              bool verbose) {
+ApiResult<Json> BrokerConfigs(const ClusterData& data, std::string_view id,
+                              const NameFilter& filter, bool verbose) {
   auto broker = FindBroker(data, id);
   if (!broker) return std::unexpected(broker.error());
   Json configs = Json::array();

@@ -14,7 +14,7 @@ Json ClusterDetail(const ClusterData& data);
 ApiResult<Json> BrokerDetail(const ClusterData& data, std::string_view id);
 /// GET /admin/brokers/{id}/configs: every parameter whose name passes the filter; without
 /// `verbose` each record holds only name, value, is_default and is_sensitive.
-ApiResult<Json> BrokerConfigs(const ClusterData& data, std::string_view id, const NameFilter& filter,
-                              bool verbose);
+ApiResult<Json> BrokerConfigs(const ClusterData& data, std::string_view id,
+                              const NameFilter& filter, bool verbose);
 
 }  // namespace vn::sim

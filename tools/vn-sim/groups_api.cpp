@@ -134,7 +134,8 @@ ApiResult<Json> GroupDetail(const ClusterData& data, std::string_view id) {
   return detail;
 }
 
-ApiResult<Json> ResetGroupOffsets(ClusterData& data, std::string_view id, const nlohmann::json& body) {
+ApiResult<Json> ResetGroupOffsets(ClusterData& data, std::string_view id,
+                                  const nlohmann::json& body) {
   auto topic = StringMember(body, "topic");
   if (!topic) return std::unexpected(topic.error());
   auto mode = StringMember(body, "mode");
@@ -164,8 +165,7 @@ ApiResult<Json> ResetGroupOffsets(ClusterData& data, std::string_view id, const 
   // assignments on.
   std::set<std::string> topics;
   if (topic->has_value() && !(*topic)->empty()) {
-    if (!data.topics.contains(**topic))
-      return Refuse(404, "Topic '" + **topic + "' not found.");
+    if (!data.topics.contains(**topic)) return Refuse(404, "Topic '" + **topic + "' not found.");
     topics.insert(**topic);
   } else {
     for (const auto& [key, offset] : group.offsets) topics.insert(key.first);
@@ -200,7 +200,8 @@ ApiResult<void> DeleteGroup(ClusterData& data, std::string_view id) {
   auto it = data.groups.find(std::string(id));
   if (it == data.groups.end()) return GroupNotFound(id);
   if (!it->second.members.empty())
-    return Refuse(409, "Consumer group '" + it->first + "' cannot be deleted: the group is not empty.");
+    return Refuse(409,
+                  "Consumer group '" + it->first + "' cannot be deleted: the group is not empty.");
   data.groups.erase(it);
   return {};
 }

@@ -18,7 +18,8 @@ ApiResult<Json> GroupDetail(const ClusterData& data, std::string_view id);
 /// PATCH /admin/consumergroups/{id} with a `GroupOffsetUpdate` body: the `GroupOffsetResults`
 /// of the reset; the offsets are committed only when `execute` is true, which Kafka allows only
 /// for a group without active members (409 otherwise).
-ApiResult<Json> ResetGroupOffsets(ClusterData& data, std::string_view id, const nlohmann::json& body);
+ApiResult<Json> ResetGroupOffsets(ClusterData& data, std::string_view id,
+                                  const nlohmann::json& body);
 /// DELETE /admin/consumergroups/{id}: only a group without members can go (409 otherwise).
 ApiResult<void> DeleteGroup(ClusterData& data, std::string_view id);
 

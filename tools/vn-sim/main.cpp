@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   using namespace vn::sim;
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* env_password = std::getenv("VN_SIM_PASSWORD");
-  auto options = ParseOptions(args, env_password ? std::optional<std::string>(env_password)
-                                                 : std::nullopt);
+  auto options =
+      ParseOptions(args, env_password ? std::optional<std::string>(env_password) : std::nullopt);
   if (!options) {
     std::cerr << "vn-sim: " << options.error().message << "\n\n" << Usage();
     return 2;

@@ -11,8 +11,8 @@ namespace {
 // Far beyond any real list; keeps (page - 1) * per_page well inside 64 bits.
 constexpr long long kMaxPage = 1'000'000'000;
 
-std::string PageUrl(std::string_view base_url, const std::multimap<std::string, std::string>& params,
-                    long long page) {
+std::string PageUrl(std::string_view base_url,
+                    const std::multimap<std::string, std::string>& params, long long page) {
   std::multimap<std::string, std::string> query;
   for (const auto& [key, value] : params)
     if (key != "page") query.emplace(key, value);
@@ -60,8 +60,8 @@ ApiResult<PageRequest> ParsePageRequest(const std::optional<std::string>& page,
   if (per_page) {
     std::optional<long long> value = ParseInt(*per_page);
     if (!value || *value < 1)
-      return Refuse(400, "The per_page parameter must be a positive whole number, not '" +
-                             *per_page + "'.");
+      return Refuse(
+          400, "The per_page parameter must be a positive whole number, not '" + *per_page + "'.");
     request.per_page = std::min(*value, kMaxPerPage);
   }
   return request;
@@ -71,7 +71,8 @@ long long PageCount(long long total, long long per_page) {
   return std::max(1LL, (total + per_page - 1) / per_page);
 }
 
-std::string LinkHeader(std::string_view base_url, const std::multimap<std::string, std::string>& params,
+std::string LinkHeader(std::string_view base_url,
+                       const std::multimap<std::string, std::string>& params,
                        const PageRequest& request, long long total) {
   long long last = PageCount(total, request.per_page);
   auto link = [&](long long page, std::string_view rel) {

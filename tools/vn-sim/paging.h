@@ -34,7 +34,8 @@ long long PageCount(long long total, long long per_page);
 /// The RFC 8288 `Link` value of a list answer: links "first", "prev" (after the first page),
 /// "next" (before the last page) and "last", each to `base_url` with the request's query
 /// `params` (every one but `page`, percent-encoded, in key order) and the page number.
-std::string LinkHeader(std::string_view base_url, const std::multimap<std::string, std::string>& params,
+std::string LinkHeader(std::string_view base_url,
+                       const std::multimap<std::string, std::string>& params,
                        const PageRequest& request, long long total);
 
 /// Percent-encodes everything but the unreserved characters of RFC 3986.

@@ -15,7 +15,13 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-SimAnswer JsonAnswer(int status, const Json& body) { return {status, body.dump(), {}}; }
+// Names from the path may hold bytes that are not UTF-8; they are written as U+FFFD rather
+// than failing the answer.
+std::string Dump(const Json& body) {
+  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+SimAnswer JsonAnswer(int status, const Json& body) { return {status, Dump(body), {}}; }
 
 SimAnswer ErrorAnswer(const ApiError& error) { return MessageAnswer(error.status, error.message); }
 
@@ -74,7 +80,7 @@ std::optional<std::string> SimRequest::Param(const std::string& key) const {
 SimAnswer MessageAnswer(int status, const std::string& message) {
   Json body = Json::object();
   body["message"] = message;
-  return {status, body.dump(), {}};
+  return {status, Dump(body), {}};
 }
 
 Router::Router(ClusterState& state, RouterOptions options)
@@ -88,8 +94,9 @@ Router::Router(ClusterState& state, RouterOptions options)
   Add("GET", "cliConfig", [](const SimRequest&, const Args&) {
     return JsonAnswer(200, Json{{"base_url", ""}, {"client_id", ""}});
   });
-  Add("GET", "ui/authenticateKafkaUser",
-      [](const SimRequest&, const Args&) { return SimAnswer{200, "", {}}; });
+  Add("GET", "ui/authenticateKafkaUser", [](const SimRequest&, const Args&) {
+    return SimAnswer{200, "", {}};
+  });
 
   Add("GET", "admin/cluster", [this](const SimRequest&, const Args&) {
     return JsonAnswer(200, state_.Read([](const ClusterData& d) { return ClusterDetail(d); }));
@@ -113,7 +120,8 @@ Router::Router(ClusterState& state, RouterOptions options)
   Add("GET", "ui/topics", [this](const SimRequest& req, const Args&) {
     auto filter = NameFilter::Parse(req.Param("topic_filter").value_or(""));
     if (!filter) return ErrorAnswer(filter.error());
-    auto paging = ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
+    auto paging =
+        ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
     if (!paging) return ErrorAnswer(paging.error());
     bool internal = IsTrue(req.Param("include_internal"));
     Page page = state_.Read(
@@ -142,14 +150,15 @@ Router::Router(ClusterState& state, RouterOptions options)
   Add("DELETE", "admin/topics/{}/records", [this](const SimRequest& req, const Args& args) {
     auto body = ParseObjectBody(req.body);
     if (!body) return ErrorAnswer(body.error());
-    return FromStatus(state_.Write([&](ClusterData& d) { return DeleteRecords(d, args[0], *body); }),
-                      204);
+    return FromStatus(
+        state_.Write([&](ClusterData& d) { return DeleteRecords(d, args[0], *body); }), 204);
   });
 
   Add("GET", "admin/consumergroups", [this](const SimRequest& req, const Args&) {
     auto filter = NameFilter::Parse(req.Param("group_filter").value_or(""));
     if (!filter) return ErrorAnswer(filter.error());
-    auto paging = ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
+    auto paging =
+        ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
     if (!paging) return ErrorAnswer(paging.error());
     Page page = state_.Read([&](const ClusterData& d) { return ListGroups(d, *filter, *paging); });
     return ListAnswer(req, page, *paging);
@@ -178,9 +187,11 @@ Router::Router(ClusterState& state, RouterOptions options)
     query.permission_type = req.Param("permission_type").value_or("");
     auto normalized = NormalizeAclQuery(std::move(query));
     if (!normalized) return ErrorAnswer(normalized.error());
-    auto paging = ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
+    auto paging =
+        ParsePageRequest(req.Param("page"), req.Param("per_page"), options_.default_per_page);
     if (!paging) return ErrorAnswer(paging.error());
-    Page page = state_.Read([&](const ClusterData& d) { return ListAcls(d, *normalized, *paging); });
+    Page page =
+        state_.Read([&](const ClusterData& d) { return ListAcls(d, *normalized, *paging); });
     return ListAnswer(req, page, *paging);
   });
 }
@@ -210,7 +221,8 @@ SimAnswer Router::Handle(const SimRequest& request) const {
 SimAnswer Router::Dispatch(const SimRequest& request) const {
   Args segments;
   std::string_view path = request.path;
-  if (path.empty() || path.front() != '/') return MessageAnswer(400, "The path must start with '/'.");
+  if (path.empty() || path.front() != '/')
+    return MessageAnswer(400, "The path must start with '/'.");
   for (const std::string& raw : Split(path.substr(1), "/")) {
     std::optional<std::string> decoded = PercentDecode(raw);
     if (!decoded) return MessageAnswer(400, "The path '" + request.path + "' is not well encoded.");

@@ -20,7 +20,7 @@ struct TopicSeed {
   int partitions;
   int replication_factor;
   std::initializer_list<std::pair<std::string_view, std::string_view>> configs;
-  int64_t records;  // typical records per partition
+  int64_t records;     // typical records per partition
   double deleted = 0;  // share of the records already removed by retention
   std::string_view state = "Ready";
   std::string_view message = "";
@@ -35,28 +35,44 @@ const TopicSeed kTopics[] = {
     {"payments.retry", 3, 3, {{"retention.ms", "86400000"}}, 410, 0.7},
     {"payments.dlq", 1, 3, {}, 12},
     {"inventory-updates", 4, 3, {}, 52000},
-    {"product-catalog", 3, 3, {{"cleanup.policy", "compact"}, {"min.cleanable.dirty.ratio", "0.2"}}, 8400},
-    {"customer-profiles", 6, 3,
-     {{"cleanup.policy", "compact"}, {"min.compaction.lag.ms", "3600000"}}, 15500},
+    {"product-catalog",
+     3,
+     3,
+     {{"cleanup.policy", "compact"}, {"min.cleanable.dirty.ratio", "0.2"}},
+     8400},
+    {"customer-profiles",
+     6,
+     3,
+     {{"cleanup.policy", "compact"}, {"min.compaction.lag.ms", "3600000"}},
+     15500},
     {"customer-events", 12, 3, {}, 230000},
     {"shipping-requests", 4, 3, {}, 41000},
     {"shipping-status", 4, 3, {}, 88000},
     {"notifications.email", 3, 3, {}, 27000},
     {"notifications.sms", 3, 3, {}, 9000},
     {"notifications.push", 3, 3, {}, 61000},
-    {"clickstream", 12, 3,
+    {"clickstream",
+     12,
+     3,
      {{"retention.ms", "86400000"}, {"compression.type", "lz4"}, {"segment.ms", "3600000"}},
-     2400000, 0.85},
+     2400000,
+     0.85},
     {"clickstream-sessions", 6, 3, {{"compression.type", "lz4"}}, 310000},
-    {"audit-log", 3, 3,
-     {{"remote.storage.enable", "true"}, {"local.retention.ms", "86400000"},
+    {"audit-log",
+     3,
+     3,
+     {{"remote.storage.enable", "true"},
+      {"local.retention.ms", "86400000"},
       {"retention.ms", "31536000000"}},
      74000},
     {"fraud-alerts", 2, 3, {}, 260},
     {"fraud-scores", 6, 3, {}, 95000},
-    {"iot.sensor-readings", 12, 3,
+    {"iot.sensor-readings",
+     12,
+     3,
      {{"retention.ms", "172800000"}, {"segment.ms", "3600000"}, {"compression.type", "zstd"}},
-     1800000, 0.7},
+     1800000,
+     0.7},
     {"iot.device-registry", 3, 3, {{"cleanup.policy", "compact"}}, 4100},
     {"iot.alerts", 3, 3, {}, 1900},
     {"billing-invoices", 3, 3, {{"retention.ms", "7776000000"}}, 21000},
@@ -92,7 +108,13 @@ const TopicSeed kTopics[] = {
     {"dev.scratch", 1, 1, {}, 3},
     {"legacy-reporting", 2, 2, {}, 6100, 0, "Paused", "Reconciliation paused"},
     {"metrics-raw", 8, 3, {}, 700000, 0.4, "Updating", "Partition reassignment in progress"},
-    {"geo-locations", 3, 3, {{"min.insync.replicas", "3"}}, 26000, 0, "NotReady",
+    {"geo-locations",
+     3,
+     3,
+     {{"min.insync.replicas", "3"}},
+     26000,
+     0,
+     "NotReady",
      "Not enough in-sync replicas for min.insync.replicas=3"},
     {"experiments", 1, 3, {}, 0, 0, "Pending", "Waiting for the operator"},
 };
@@ -102,7 +124,7 @@ struct GroupSeed {
   std::string_view state;
   std::initializer_list<std::string_view> topics;
   int members;
-  int64_t lag;  // largest lag of a partition
+  int64_t lag;                    // largest lag of a partition
   bool partly_committed = false;  // the last partition has no committed offset yet
 };
 
@@ -113,8 +135,11 @@ const GroupSeed kGroups[] = {
     {"inventory-sync", "Stable", {"inventory-updates", "product-catalog"}, 1, 0},
     {"analytics-etl", "Empty", {"clickstream", "clickstream-sessions"}, 0, 25000},
     {"audit-archiver", "Empty", {"audit-log"}, 0, 0},
-    {"notification-dispatcher", "Stable",
-     {"notifications.email", "notifications.sms", "notifications.push"}, 3, 3},
+    {"notification-dispatcher",
+     "Stable",
+     {"notifications.email", "notifications.sms", "notifications.push"},
+     3,
+     3},
     {"fraud-detector", "PreparingRebalance", {"payments", "fraud-scores"}, 2, 800},
     {"shipping-tracker", "Stable", {"shipping-status"}, 1, 2, true},
     {"ml-feature-builder", "Empty", {"ml-features"}, 0, 1500},
@@ -173,7 +198,8 @@ Broker MakeBroker(int id, std::string rack) {
   set("broker.rack", broker.rack);
   set("default.replication.factor", "3");
   set("inter.broker.protocol.version", "3.7-IV4");
-  set("listeners", "REPLICATION-9091://0.0.0.0:9091,PLAIN-9092://0.0.0.0:9092,TLS-9093://0.0.0.0:9093");
+  set("listeners",
+      "REPLICATION-9091://0.0.0.0:9091,PLAIN-9092://0.0.0.0:9092,TLS-9093://0.0.0.0:9093");
   set("log.dirs", "/var/lib/kafka/data-0/kafka-log" + std::to_string(id));
   set("min.insync.replicas", "2");
   set("sasl.enabled.mechanisms", "SCRAM-SHA-512");
@@ -186,12 +212,14 @@ void AddTopic(ClusterData& data, std::string name, int partitions, int replicati
               int64_t records, double deleted) {
   Topic topic;
   topic.name = std::move(name);
-  topic.replication_factor = std::min<int>(replication_factor, static_cast<int>(data.brokers.size()));
+  topic.replication_factor =
+      std::min<int>(replication_factor, static_cast<int>(data.brokers.size()));
   for (int id = 0; id < partitions; ++id) {
     Partition partition = PlacePartition(data, topic.name, id, topic.replication_factor);
     uint64_t spread = Hash(topic.name, static_cast<uint64_t>(id)) % 1000;
     partition.end_offset = records + records * static_cast<int64_t>(spread) / 2000;
-    partition.start_offset = static_cast<int64_t>(static_cast<double>(partition.end_offset) * deleted);
+    partition.start_offset =
+        static_cast<int64_t>(static_cast<double>(partition.end_offset) * deleted);
     topic.partitions.push_back(std::move(partition));
   }
   data.topics[topic.name] = std::move(topic);
@@ -200,7 +228,8 @@ void AddTopic(ClusterData& data, std::string name, int partitions, int replicati
 // Followers that fell behind, so the listing shows partitions at every level of health.
 void DropFromIsr(ClusterData& data, const std::string& topic, int partition, size_t keep) {
   auto it = data.topics.find(topic);
-  if (it == data.topics.end() || partition >= static_cast<int>(it->second.partitions.size())) return;
+  if (it == data.topics.end() || partition >= static_cast<int>(it->second.partitions.size()))
+    return;
   auto& isr = it->second.partitions[static_cast<size_t>(partition)].in_sync_replicas;
   if (isr.size() > keep) isr.resize(keep);
 }
@@ -209,7 +238,8 @@ std::string FakeUuid(std::string_view seed) {
   uint64_t a = Hash(seed, 1), b = Hash(seed, 2);
   char text[40];
   std::snprintf(text, sizeof text, "%08llx-%04llx-4%03llx-%04llx-%012llx",
-                static_cast<unsigned long long>(a >> 32), static_cast<unsigned long long>((a >> 16) & 0xffff),
+                static_cast<unsigned long long>(a >> 32),
+                static_cast<unsigned long long>((a >> 16) & 0xffff),
                 static_cast<unsigned long long>(a & 0xfff),
                 static_cast<unsigned long long>(0x8000 | ((b >> 48) & 0x3fff)),
                 static_cast<unsigned long long>(b & 0xffffffffffffULL));
@@ -235,13 +265,15 @@ void AddGroup(ClusterData& data, const GroupSeed& seed) {
     const Topic& topic = it->second;
     for (const Partition& partition : topic.partitions) {
       if (!group.members.empty()) {
-        group.members[static_cast<size_t>(next_member)].assignments.push_back({topic.name, partition.id});
+        group.members[static_cast<size_t>(next_member)].assignments.push_back(
+            {topic.name, partition.id});
         next_member = (next_member + 1) % static_cast<int>(group.members.size());
       }
       bool last = &partition == &topic.partitions.back();
       if (seed.partly_committed && last) continue;
       int64_t lag = seed.lag == 0 ? 0
-                                  : static_cast<int64_t>(Hash(group.id + topic.name, static_cast<uint64_t>(partition.id)) %
+                                  : static_cast<int64_t>(Hash(group.id + topic.name,
+                                                              static_cast<uint64_t>(partition.id)) %
                                                          static_cast<uint64_t>(seed.lag + 1));
       group.offsets[{topic.name, partition.id}] =
           std::max(partition.start_offset, partition.end_offset - lag);
@@ -273,15 +305,16 @@ ClusterData BuildSeedCluster(const SeedOptions& options) {
     topic.state_message = "The topic is not managed through a topic resource";
   }
 
-  long long wanted = options.topic_count < 0 ? static_cast<long long>(std::size(kTopics))
-                                             : options.topic_count;
+  long long wanted =
+      options.topic_count < 0 ? static_cast<long long>(std::size(kTopics)) : options.topic_count;
   long long count = 0;
   for (const TopicSeed& seed : kTopics) {
     if (count == wanted) break;
     AddTopic(data, std::string(seed.name), seed.partitions, seed.replication_factor, seed.records,
              seed.deleted);
     Topic& topic = data.topics[std::string(seed.name)];
-    for (const auto& [key, value] : seed.configs) topic.configs[std::string(key)] = std::string(value);
+    for (const auto& [key, value] : seed.configs)
+      topic.configs[std::string(key)] = std::string(value);
     topic.state = std::string(seed.state);
     topic.state_message = std::string(seed.message);
     ++count;

@@ -49,8 +49,8 @@ SimServer::~SimServer() {
 }
 
 std::string SimServer::url() const {
-  return std::string(options_.tls_cert.empty() ? "http" : "https") + "://127.0.0.1:" +
-         std::to_string(port_);
+  return std::string(options_.tls_cert.empty() ? "http" : "https") +
+         "://127.0.0.1:" + std::to_string(port_);
 }
 
 Status SimServer::Listen(int port) {
@@ -59,7 +59,8 @@ Status SimServer::Listen(int port) {
   if (options_.tls_cert.empty()) {
     server_ = std::make_unique<httplib::Server>();
   } else {
-    auto tls = std::make_unique<httplib::SSLServer>(options_.tls_cert.c_str(), options_.tls_key.c_str());
+    auto tls =
+        std::make_unique<httplib::SSLServer>(options_.tls_cert.c_str(), options_.tls_key.c_str());
     if (!tls->is_valid())
       return Fail("cannot load the TLS certificate '" + options_.tls_cert + "' and key '" +
                   options_.tls_key + "'");
@@ -103,19 +104,25 @@ void SimServer::Configure() {
   server_->Delete(".*", handle);
   server_->Options(".*", handle);
   server_->set_payload_max_length(kMaxBodyBytes);
+  // The library's default adds SO_REUSEPORT, with which a second server binds a taken port and
+  // silently shares its connections; a taken port must be an error here.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   // What the library refuses by itself (bad request line, body too large) still gets the
   // admin API's error body.
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     Json body = Json::object();
     body["message"] = StatusText(res.status);
-    res.set_content(body.dump(), "application/json");
+    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
   });
-  server_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                    std::exception_ptr) {
-    res.status = 500;
-    res.set_content(R"({"message":"Internal error."})", "application/json");
-  });
+  server_->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(R"({"message":"Internal error."})", "application/json");
+      });
   if (options_.log) {
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string target = req.target.empty() ? req.path : req.target;

@@ -108,8 +108,9 @@ const std::vector<TopicConfigDef>& TopicConfigDefs() {
 
 const TopicConfigDef* FindTopicConfig(std::string_view name) {
   const auto& defs = TopicConfigDefs();
-  auto it = std::lower_bound(defs.begin(), defs.end(), name,
-                             [](const TopicConfigDef& def, std::string_view n) { return def.name < n; });
+  auto it =
+      std::lower_bound(defs.begin(), defs.end(), name,
+                       [](const TopicConfigDef& def, std::string_view n) { return def.name < n; });
   return it != defs.end() && it->name == name ? &*it : nullptr;
 }
 
@@ -124,10 +125,10 @@ ApiResult<void> ValidateTopicConfig(std::string_view name, std::string_view valu
     case T::kInt:
     case T::kLong: {
       std::optional<long long> number = ParseInt(TrimSpace(value));
-      bool fits = number && (def->type == T::kLong ||
-                             (*number >= std::numeric_limits<int>::min() &&
-                              *number <= std::numeric_limits<int>::max()));
-      if (!fits) return Refuse(400, Invalid(value, name, "Not a number of type " + TypeName(def->type)));
+      bool fits = number && (def->type == T::kLong || (*number >= std::numeric_limits<int>::min() &&
+                                                       *number <= std::numeric_limits<int>::max()));
+      if (!fits)
+        return Refuse(400, Invalid(value, name, "Not a number of type " + TypeName(def->type)));
       if (def->has_min && static_cast<double>(*number) < def->min)
         return Refuse(400, Invalid(value, name,
                                    "Value must be at least " +
@@ -179,14 +180,16 @@ EffectiveConfig EffectiveTopicConfig(const ClusterData& data, const Topic& topic
 
 }  // namespace
 
-std::string TopicConfigValue(const ClusterData& data, const Topic& topic, const TopicConfigDef& def) {
+std::string TopicConfigValue(const ClusterData& data, const Topic& topic,
+                             const TopicConfigDef& def) {
   return EffectiveTopicConfig(data, topic, def).value.value_or("");
 }
 
 Json TopicConfigDetails(const ClusterData& data, const Topic& topic) {
   Json details = Json::array();
   for (const TopicConfigDef& def : TopicConfigDefs())
-    details.push_back(ConfigDetailJson(def.name, EffectiveTopicConfig(data, topic, def), false, false));
+    details.push_back(
+        ConfigDetailJson(def.name, EffectiveTopicConfig(data, topic, def), false, false));
   return details;
 }
 

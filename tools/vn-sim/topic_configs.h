@@ -36,7 +36,8 @@ const TopicConfigDef* FindTopicConfig(std::string_view name);
 ApiResult<void> ValidateTopicConfig(std::string_view name, std::string_view value);
 
 /// The value a topic has for a parameter: its own override, else the default it inherits.
-std::string TopicConfigValue(const ClusterData& data, const Topic& topic, const TopicConfigDef& def);
+std::string TopicConfigValue(const ClusterData& data, const Topic& topic,
+                             const TopicConfigDef& def);
 
 /// Every parameter of the topic as `ConfigDetail` records, sorted by name.
 Json TopicConfigDetails(const ClusterData& data, const Topic& topic);

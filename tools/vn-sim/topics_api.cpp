@@ -37,8 +37,7 @@ std::vector<int> BrokerIds(const ClusterData& data) {
 // that differ only there collide.
 ApiResult<void> CheckTopicName(const ClusterData& data, const std::string& name) {
   if (name.empty()) return Refuse(400, "The topic name is required.");
-  if (name == "." || name == "..")
-    return Refuse(400, "Topic name cannot be \".\" or \"..\"");
+  if (name == "." || name == "..") return Refuse(400, "Topic name cannot be \".\" or \"..\"");
   if (name.size() > kMaxTopicNameLength)
     return Refuse(400, "Topic name is illegal, it can't be longer than " +
                            std::to_string(kMaxTopicNameLength) + " characters.");
@@ -115,7 +114,8 @@ ApiResult<std::vector<int>> ReadAssignment(const ClusterData& data, const nlohma
   std::vector<long long> ids = {**leader};
   if (*replicas) {
     for (const nlohmann::json& id : **replicas) {
-      if (!id.is_number_integer()) return Refuse(400, "Broker ids in " + where + " must be whole numbers.");
+      if (!id.is_number_integer())
+        return Refuse(400, "Broker ids in " + where + " must be whole numbers.");
       ids.push_back(id.get<long long>());
     }
   }
@@ -150,7 +150,8 @@ Partition PlacePartition(const ClusterData& data, std::string_view topic, int id
   if (brokers.empty()) return partition;
   size_t start = (Fnv1a(topic) + static_cast<uint64_t>(id)) % brokers.size();
   int count = std::min<int>(replication_factor, static_cast<int>(brokers.size()));
-  for (int i = 0; i < count; ++i) partition.replicas.push_back(brokers[(start + i) % brokers.size()]);
+  for (int i = 0; i < count; ++i)
+    partition.replicas.push_back(brokers[(start + i) % brokers.size()]);
   partition.in_sync_replicas = partition.replicas;
   partition.leader = partition.replicas.front();
   return partition;
@@ -210,13 +211,14 @@ ApiResult<void> CreateTopic(ClusterData& data, const nlohmann::json& body) {
   long long partition_count = partitions->value_or(0);
   if (partition_count < 1) return Refuse(400, "Number of partitions must be larger than 0.");
   if (partition_count > kMaxPartitions)
-    return Refuse(400, "Number of partitions must be at most " + std::to_string(kMaxPartitions) + ".");
+    return Refuse(400,
+                  "Number of partitions must be at most " + std::to_string(kMaxPartitions) + ".");
   long long factor = replication->value_or(0);
   if (factor < 1) return Refuse(400, "Replication factor must be larger than 0.");
   if (factor > static_cast<long long>(data.brokers.size()))
-    return Refuse(400, "Replication factor: " + std::to_string(factor) +
-                           " larger than available brokers: " + std::to_string(data.brokers.size()) +
-                           ".");
+    return Refuse(
+        400, "Replication factor: " + std::to_string(factor) +
+                 " larger than available brokers: " + std::to_string(data.brokers.size()) + ".");
   if (auto valid = ReadCreateConfigs(*configs, topic.configs); !valid) return valid;
   if (auto valid = CheckTopicConfigCombination(data, nullptr, topic); !valid) return valid;
 
@@ -240,8 +242,9 @@ ApiResult<void> UpdateTopic(ClusterData& data, std::string_view name, const nloh
   bool has_assignments = *assignments && !(*assignments)->empty();
   bool has_configs = *configs && !(*configs)->empty();
   if (!has_count && !has_assignments && !has_configs)
-    return Refuse(400, "The request changes nothing: give new_total_partition_count, "
-                       "replica_assignments or configs.");
+    return Refuse(400,
+                  "The request changes nothing: give new_total_partition_count, "
+                  "replica_assignments or configs.");
 
   const Topic& before = it->second;
   Topic after = before;
@@ -255,7 +258,8 @@ ApiResult<void> UpdateTopic(ClusterData& data, std::string_view name, const nloh
                              " partitions, which is higher than the requested " +
                              std::to_string(wanted) + ".");
     if (wanted > kMaxPartitions)
-      return Refuse(400, "Number of partitions must be at most " + std::to_string(kMaxPartitions) + ".");
+      return Refuse(400,
+                    "Number of partitions must be at most " + std::to_string(kMaxPartitions) + ".");
     for (int id = static_cast<int>(current); id < wanted; ++id)
       after.partitions.push_back(PlacePartition(data, after.name, id, after.replication_factor));
   }
@@ -338,7 +342,8 @@ ApiResult<void> DeleteTopic(ClusterData& data, std::string_view name) {
   return {};
 }
 
-ApiResult<void> DeleteRecords(ClusterData& data, std::string_view name, const nlohmann::json& body) {
+ApiResult<void> DeleteRecords(ClusterData& data, std::string_view name,
+                              const nlohmann::json& body) {
   auto records = ArrayMember(body, "records_to_delete");
   if (!records) return std::unexpected(records.error());
   auto it = data.topics.find(std::string(name));
@@ -348,7 +353,8 @@ ApiResult<void> DeleteRecords(ClusterData& data, std::string_view name, const nl
   Topic& topic = it->second;
   std::map<int, int64_t> new_starts;
   for (const nlohmann::json& entry : **records) {
-    if (!entry.is_object()) return Refuse(400, "Each entry of 'records_to_delete' must be an object.");
+    if (!entry.is_object())
+      return Refuse(400, "Each entry of 'records_to_delete' must be an object.");
     auto partition = IntMember(entry, "partition", "an entry of 'records_to_delete'");
     if (!partition) return std::unexpected(partition.error());
     auto offset = IntMember(entry, "before_offset", "an entry of 'records_to_delete'");
