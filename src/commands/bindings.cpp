@@ -1,6 +1,9 @@
 #include "commands/bindings.h"
 
+#include "commands/acls/acls_commands.h"
 #include "commands/cluster/cluster_commands.h"
+#include "commands/groups/groups_commands.h"
+#include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topics_commands.h"
 
 namespace vn::commands {
@@ -14,6 +17,17 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"broker-config", BrokerConfigCmd},
       {"topics", TopicsCmd},
       {"topic", TopicCmd},
+      {"topic-create", TopicCreateCmd},
+      {"topic-delete", TopicDeleteCmd},
+      {"topic-update", TopicUpdateCmd},
+      {"topic-partitions-set", TopicPartitionsSetCmd},
+      {"topic-replicas-set", TopicReplicasSetCmd},
+      {"topic-delete-records", TopicDeleteRecordsCmd},
+      {"groups", GroupsCmd},
+      {"group", GroupCmd},
+      {"group-reset", GroupResetCmd},
+      {"group-delete", GroupDeleteCmd},
+      {"acls", AclsCmd},
   };
   return bindings;
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "commands/common/command_env.h"
+
+namespace vn::commands {
+
+/// `acls`: the ACL bindings, page by page, narrowed to at most one resource type and a principal.
+void AclsCmd(CommandEnv& env);
+
+}  // namespace vn::commands

@@ -1,0 +1,34 @@
+#include <string>
+
+#include "api/groups_api.h"
+#include "commands/groups/group_args.h"
+#include "commands/groups/groups_commands.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+void GroupDeleteCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  std::string group_id = GroupId(env);
+  if (group_id.empty()) {
+    RefuseWithHelp(env, T("GROUP_ARG_GROUP_REQUIRED"));
+    return;
+  }
+  if (!config->Force) {
+    // Anything but a clear yes (also an answer that cannot be read) keeps the group.
+    Result<bool> answer = env.ui.Confirm(T("GROUP-DELETE_CONFIRM"), {group_id});
+    if (!answer || !*answer) {
+      env.ui.Warn(T("GROUP-DELETE_CANCELED"));
+      return;
+    }
+  }
+  if (Status deleted = api::DeleteGroup(env.api, group_id); !deleted) {
+    ReportApiFailure(env.ui, deleted.error());
+    return;
+  }
+  env.ui.Print(T("GROUP-DELETE_SUCCESS"), {group_id});
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

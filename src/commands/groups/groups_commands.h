@@ -1,0 +1,16 @@
+#pragma once
+
+#include "commands/common/command_env.h"
+
+namespace vn::commands {
+
+/// `groups`: the consumer group ids, page by page.
+void GroupsCmd(CommandEnv& env);
+/// `group`: one group's offsets and member assignments, one row per topic partition.
+void GroupCmd(CommandEnv& env);
+/// `group-reset`: moves a group's offsets (previewed unless executed).
+void GroupResetCmd(CommandEnv& env);
+/// `group-delete`: deletes a group after confirmation (unless forced).
+void GroupDeleteCmd(CommandEnv& env);
+
+}  // namespace vn::commands

@@ -1,0 +1,58 @@
+#include <string>
+
+#include "api/topic_changes_api.h"
+#include "commands/common/name_arg.h"
+#include "commands/topic_config_keys.h"
+#include "commands/topics/topic_changes_commands.h"
+#include "commands/topics/topic_config_options.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+// A required count: given on the command line and at least 1. The missing-flag refusal repeats
+// the command's usage.
+bool CheckCount(CommandEnv& env, std::string_view flag, long long value,
+                std::string_view required_id, std::string_view invalid_id) {
+  if (!env.cli.IsSet(flag)) {
+    env.ui.Failed(T(required_id) + "\n\n" + T("TOPIC-CREATE_USAGE", {{"CLI", env.cli_name}}));
+    return false;
+  }
+  if (value < 1) {
+    env.ui.Failed(T(invalid_id));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TopicCreateCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  std::optional<std::string> name = RequireTopicName(env);
+  if (!name) return;
+  if (!CheckCount(env, "partitions", config->Partitions, "TOPIC_PARTITIONS_REQUIRED",
+                  "TOPIC_INVALID_PARTITIONS") ||
+      !CheckCount(env, "replication-factor", config->ReplFactor,
+                  "TOPIC_REPLICATION_FACTOR_REQUIRED", "TOPIC_INVALID_REPLICATION_FACTOR")) {
+    return;
+  }
+  auto settings = ParseAndValidateConfigs("topic-create", config->ConfigEntries,
+                                          TopicCreateConfigKeys(), false, env.cli_name);
+  if (!settings) {
+    env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
+    return;
+  }
+  Status created =
+      api::CreateTopic(env.api, *name, config->Partitions, config->ReplFactor, *settings);
+  if (!created) {
+    ReportApiFailure(env.ui, created.error());
+    return;
+  }
+  env.ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,73 @@
+#include <string>
+
+#include "api/topic_changes_api.h"
+#include "commands/common/name_arg.h"
+#include "commands/topics/autocomplete_topics.h"
+#include "commands/topics/topic_changes_commands.h"
+#include "commands/topics/topic_shape_parsers.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+// Asks `confirm_id` (default no) unless forced; a "no", or an answer that cannot be read, prints
+// `canceled_id` as a warning and nothing is deleted.
+bool ConfirmDeletion(CommandEnv& env, bool force, std::string_view confirm_id,
+                     std::string_view canceled_id, const std::string& name) {
+  if (force) return true;
+  Result<bool> answer = env.ui.Confirm(T(confirm_id), {name});
+  if (answer && *answer) return true;
+  env.ui.Warn(T(canceled_id));
+  return false;
+}
+
+}  // namespace
+
+void TopicDeleteCmd(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  std::optional<std::string> name = RequireTopicName(env);
+  if (!name) return;
+  if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE_CONFIRM", "TOPIC-DELETE_CANCELED",
+                       *name)) {
+    return;
+  }
+  if (Status deleted = api::DeleteTopic(env.api, *name); !deleted) {
+    ReportApiFailure(env.ui, deleted.error());
+    return;
+  }
+  env.ui.Print(T("TOPIC-DELETE_SUCCESS"), {*name});
+  env.ui.Ok();
+}
+
+void TopicDeleteRecordsCmd(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  std::optional<std::string> name = RequireTopicName(env);
+  if (!name) return;
+  if (config->PartitionOffset.empty()) {
+    env.ui.Failed(T("TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED"));
+    return;
+  }
+  auto offsets = ParsePartitionOffsets(config->PartitionOffset);
+  if (!offsets) {
+    env.ui.Failed(
+        T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED", {{"Error", offsets.error().message}}));
+    return;
+  }
+  if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE-RECORDS_CONFIRM",
+                       "TOPIC-DELETE-RECORDS_CANCELED", *name)) {
+    return;
+  }
+  if (Status deleted = api::DeleteRecordsTopic(env.api, *name, *offsets); !deleted) {
+    ReportApiFailure(env.ui, deleted.error());
+    return;
+  }
+  env.ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,61 @@
+#include <string>
+
+#include "api/topic_changes_api.h"
+#include "api/topics_api.h"
+#include "commands/common/name_arg.h"
+#include "commands/topic_config_keys.h"
+#include "commands/topics/autocomplete_topics.h"
+#include "commands/topics/topic_changes_commands.h"
+#include "commands/topics/topic_config_options.h"
+#include "i18n/i18n.h"
+#include "ui/colors.h"
+
+namespace vn::commands {
+
+namespace {
+
+// The updated keys in ascending order, "[a b]", in bright magenta and bold.
+std::string UpdatedKeys(const api::TopicSettings& settings) {
+  std::string keys = "[";
+  for (const auto& [key, value] : settings) {
+    if (keys.size() > 1) keys += ' ';
+    keys += key;
+  }
+  keys += ']';
+  if (!ui::ColorsOn()) return keys;
+  return "\x1b[95;1m" + keys + "\x1b[0m";
+}
+
+}  // namespace
+
+void TopicUpdateCmd(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  std::optional<std::string> name = RequireTopicName(env);
+  if (!name) return;
+  if (config->ConfigEntries.empty()) {
+    env.ui.Failed(T("TOPIC-UPDATE_ARG_CONFIG_REQUIRED"));
+    return;
+  }
+  auto settings = ParseAndValidateConfigs("topic-update", config->ConfigEntries,
+                                          TopicUpdateConfigKeys(), config->Default, env.cli_name);
+  if (!settings) {
+    env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
+    return;
+  }
+  // The current settings only sharpen the tiered-storage checks: when the topic cannot be read,
+  // the server decides alone.
+  api::TopicDetail current;
+  if (auto topic = api::GetTopic(env.api, *name, false)) current = std::move(topic->value);
+  Status updated = api::UpdateTopic(env.api, *name, *settings, config->Default, current);
+  if (!updated) {
+    ReportApiFailure(env.ui, updated.error());
+    return;
+  }
+  env.ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)},
+                                          {"UpdatedConfig", UpdatedKeys(*settings)}}));
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands
