@@ -114,13 +114,7 @@ Target Target::Bytes(std::string& out) {
   return target;
 }
 
-std::string Target::JsonErrorText(std::string_view what) {
-  if (what.starts_with("[json.exception.")) {
-    size_t close = what.find("] ");
-    if (close != std::string_view::npos) what.remove_prefix(close + 2);
-  }
-  return std::string(what);
-}
+std::string Target::JsonErrorText(std::string_view what) { return JsonExceptionText(what); }
 
 Error ErrorResponse(int status_code, std::string message) {
   std::string text =

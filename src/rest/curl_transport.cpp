@@ -160,6 +160,12 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
 
 }  // namespace
 
+void CloseIdleConnections() {
+  SharedHandle* shared = Shared();
+  std::lock_guard lock(shared->mu);
+  shared->handle.reset(curl_easy_init());
+}
+
 Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   std::string proxy;
   if (options_.proxy) {
@@ -203,7 +209,8 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   set(CURLOPT_MAXREDIRS, 10L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_ERRORBUFFER, error_buffer);
-  set(CURLOPT_ACCEPT_ENCODING, "");
+  // gzip only: cheap for servers to produce, and libcurl inflates it transparently.
+  set(CURLOPT_ACCEPT_ENCODING, "gzip");
   set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_HEADERFUNCTION, OnHeader);
   set(CURLOPT_HEADERDATA, &exchange);

@@ -36,4 +36,7 @@ class CurlTransport : public Transport {
   TransportOptions options_;
 };
 
+/// Closes the connections the process-wide handle keeps alive (a server going away in tests).
+void CloseIdleConnections();
+
 }  // namespace vn::rest

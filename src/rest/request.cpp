@@ -59,6 +59,14 @@ class MultipartWriter {
 
 }  // namespace
 
+std::string JsonExceptionText(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    size_t close = what.find("] ");
+    if (close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  return std::string(what);
+}
+
 std::string EscapeQuotes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -164,7 +172,7 @@ Result<HttpRequest> Request::Build() const {
     built.header["Content-Type"] = {"application/x-www-form-urlencoded"};
     built.body = EncodeQuery(form_params_);
   } else if (body_error_) {
-    return Fail("Invalid JSON request: " + *body_error_);
+    return Fail("Invalid JSON request: " + JsonExceptionText(*body_error_));
   } else {
     built.body = body_;
   }

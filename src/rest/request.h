@@ -26,6 +26,9 @@ struct HttpRequest {
   std::optional<std::string> body;
 };
 
+/// A JSON library exception text without the library's "[json.exception...] " prefix.
+std::string JsonExceptionText(std::string_view what);
+
 /// Escapes backslashes and double quotes for a quoted multipart header parameter.
 std::string EscapeQuotes(std::string_view text);
 
