@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/harness.h"
+#include "fakes/fake_http_server.h"
+#include "ui/display_width.h"
+
+namespace vn::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The texts of one locale's plug-in and framework catalogs, read from the source tree.
+std::map<std::string, std::string> Catalog(const std::string& locale) {
+  std::map<std::string, std::string> texts;
+  for (const char* folder : {"plugin", "framework"}) {
+    std::ifstream in(std::string(std::getenv("VN_SOURCE_DIR")) + "/src/i18n/resources/" + folder +
+                     "/" + locale + ".all.json");
+    for (const auto& entry : nlohmann::json::parse(in))
+      texts[entry["id"].get<std::string>()] = entry["translation"].get<std::string>();
+  }
+  return texts;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+// Start columns of the cells of a table line (cells end with at least three spaces).
+std::vector<int> CellColumns(const std::string& line) {
+  std::vector<int> columns;
+  int column = 0;
+  size_t i = 0;
+  bool in_gap = true;
+  while (i < line.size()) {
+    if (line.compare(i, 3, "   ") == 0 && !in_gap) {
+      in_gap = true;
+      i += 3;
+      column += 3;
+      continue;
+    }
+    if (line[i] == ' ' && in_gap) {
+      ++i;
+      ++column;
+      continue;
+    }
+    if (in_gap) columns.push_back(column);
+    in_gap = false;
+    size_t len = 1;
+    while (i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80) ++len;
+    column += ui::DisplayWidth(line.substr(i, len));
+    i += len;
+  }
+  return columns;
+}
+
+class LocaleTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LocaleTest, HelpFailuresAndTablesSpeakTheHostLocale) {
+  const std::string locale = GetParam();
+  auto texts = Catalog(locale);
+  PluginHome home;
+  home.WriteFile("config.json", "{\n  \"Locale\": \"" + locale + "\"\n}\n");
+
+  RunResult help = home.Run({"help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr(texts.at("TOPICS_DESCRIPTION")));
+  EXPECT_THAT(help.out, HasSubstr(texts.at("TOPIC-CREATE_DESCRIPTION").substr(0, 12)));
+
+  RunResult before_init = home.Run({"topics"});
+  EXPECT_EQ(before_init.err, texts.at("FAILED") + "\n" +
+                                 Replace(texts.at("NO_INIT"), "{{.CLI}}", "kubectl") + "\n\n");
+
+  FakeHttpServer server;
+  server.On("GET", "/ui/topics/orders",
+            FakeResponse{200, R"({"name":"orders","partition_count":1,"replication_factor":3,
+              "partition_summaries":[{"id":0,"leader":1,"replicas":[1,2,3],"in_sync_replicas":[1,2,3]}],
+              "configs":[{"name":"cleanup.policy","value":"compact"}]})"});
+  home.WriteScramConfig(server.url(), "  \"operator-based\": true,\n");
+  RunResult topic = home.Run({"topic", "orders"});
+  ASSERT_EQ(topic.exit_status, 0) << topic.err;
+  EXPECT_THAT(topic.out, HasSubstr(texts.at("TOPIC_PARTITION_LEADER")));
+  EXPECT_THAT(topic.out, HasSubstr(texts.at("OK")));
+  // The header line and the row below it start their cells in the same columns.
+  std::istringstream lines(topic.out);
+  std::string line, previous;
+  bool checked = false;
+  while (std::getline(lines, line)) {
+    if (previous.find(texts.at("TOPIC_PARTITION_LEADER")) != std::string::npos) {
+      EXPECT_EQ(CellColumns(previous), CellColumns(line)) << previous << "\n" << line;
+      checked = true;
+    }
+    previous = line;
+  }
+  EXPECT_TRUE(checked) << topic.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostLocales, LocaleTest, ::testing::Values("de_DE", "ja_JP", "zh_Hant"));
+
+TEST(LocaleChoiceTest, SystemLocaleAppliesWithoutHostSetting) {
+  PluginHome home;
+  auto texts = Catalog("fr_FR");
+  RunResult run = home.Run({"topics"}, "", {{"LANG", "fr_FR.UTF-8"}});
+  EXPECT_THAT(run.err, HasSubstr(Replace(texts.at("NO_INIT"), "{{.CLI}}", "kubectl")));
+}
+
+TEST(LocaleChoiceTest, UnknownHostLocaleStopsStartUp) {
+  PluginHome home;
+  home.WriteFile("config.json", "{\n  \"Locale\": \"fr-FR\"\n}\n");
+  RunResult run = home.Run({"topics"});
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_THAT(run.err, HasSubstr("Asset plugin/i18n/resources/fr-FR.all.json not found"));
+}
+
+TEST(CatalogEmbeddingTest, BinaryCarriesTheCatalogsOnlyCompressed) {
+  std::ifstream in(PluginBinary(), std::ios::binary);
+  std::string binary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(binary.empty());
+  // A catalog entry in its file form would show these bytes; embedded gzip never does.
+  EXPECT_EQ(binary.find("\"translation\": \""), std::string::npos);
+  EXPECT_EQ(binary.find("Manage Mavrel Varnis"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vn::testing
