@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,5 +19,15 @@ Result<std::unique_ptr<api::APIClient>> DeviceOidcApiClient(
     ui::UI& ui, long long timeout_seconds, const config::Config& config,
     const std::string& admin_endpoint, const std::string& client_auth_endpoint,
     const std::string& schema_reg_endpoint, config::PluginContext& context);
+
+/// The same with the clock that decides whether the token has expired.
+Result<std::unique_ptr<api::APIClient>> DeviceOidcApiClient(
+    ui::UI& ui, long long timeout_seconds, const config::Config& config,
+    const std::string& admin_endpoint, const std::string& client_auth_endpoint,
+    const std::string& schema_reg_endpoint, config::PluginContext& context,
+    const std::function<std::chrono::system_clock::time_point()>& now);
+
+/// The lock file that serialises token refreshes of one plug-in configuration file.
+std::string TokenLockPath(const std::string& config_path);
 
 }  // namespace vn::auth

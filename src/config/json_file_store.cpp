@@ -135,6 +135,25 @@ Status JsonFileStore::Update(const std::function<void(nlohmann::json&)>& change)
   return Save(table_);
 }
 
+Status JsonFileStore::Reload() {
+  if (auto loaded = Load(); !loaded) return loaded;
+  FileText file = ReadWholeFile(path_);
+  if (file.outcome == ReadOutcome::kFailed) return Fail(file.error);
+  nlohmann::json table = nlohmann::json::object();
+  if (file.outcome == ReadOutcome::kRead && !TrimSpace(file.text).empty()) {
+    try {
+      table = nlohmann::json::parse(file.text);
+    } catch (const nlohmann::json::exception& e) {
+      return Fail(path_ + ": " + e.what());
+    }
+    if (!table.is_object()) return Fail(path_ + ": the content is not a JSON object");
+    NumbersToFloat(table);
+  }
+  std::unique_lock lock(mutex_);
+  table_ = std::move(table);
+  return {};
+}
+
 Status JsonFileStore::Save(nlohmann::json& table) {
   if (before_save_) before_save_(table);
   auto text = WriteJson(table, {.indent = 2});

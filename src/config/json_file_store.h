@@ -32,6 +32,9 @@ class JsonFileStore {
   /// Applies `change` to the table and saves the file. A failed load is returned as it is and
   /// nothing is written; a failed save leaves the change in the table.
   Status Update(const std::function<void(nlohmann::json&)>& change);
+  /// Reads the file again, replacing the table (another process may have changed it); a missing
+  /// file reads as an empty table. On failure the table stays as it was.
+  Status Reload();
 
  private:
   Status LoadOnce();

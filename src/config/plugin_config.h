@@ -38,6 +38,8 @@ class PluginConfig {
   /// Loads the file (once); the error stops the command. Reads after a failed load see an empty
   /// store, and Set/Erase return the load error without touching the file.
   Status Load() { return store_.Load(); }
+  /// Reads the file again (after another process may have written it).
+  Status Reload() { return store_.Reload(); }
 
   std::optional<nlohmann::json> Get(std::string_view key) { return store_.Get(key); }
   nlohmann::json GetWithDefault(std::string_view key, nlohmann::json fallback);

@@ -29,7 +29,9 @@ struct FakeHttpServer::Impl {
 };
 
 FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
-  impl_->server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  // Every method goes through one catch-all handler: the server reads a request's body before
+  // calling a route handler, but not before a pre-routing handler.
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
     RecordedRequest rec;
     rec.method = req.method;
     std::string target = req.target.empty() ? req.path : req.target;
@@ -58,8 +60,13 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
     for (const auto& [key, value] : answer.headers) res.set_header(key, value);
     if (!answer.body.empty() || !answer.content_type.empty())
       res.set_content(answer.body, answer.content_type.c_str());
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  };
+  impl_->server.Get(".*", serve);
+  impl_->server.Post(".*", serve);
+  impl_->server.Put(".*", serve);
+  impl_->server.Patch(".*", serve);
+  impl_->server.Delete(".*", serve);
+  impl_->server.Options(".*", serve);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
   // The socket already listens after the bind, so clients may connect before the loop runs.

@@ -1,10 +1,324 @@
+#include <string>
+#include <vector>
+
+#include "api/api_client.h"
+#include "api/status.h"
+#include "auth/auth_type.h"
+#include "auth/device_login.h"
+#include "auth/scram.h"
+#include "auth/url.h"
+#include "commands/context_flag_values.h"
+#include "commands/init/discovery.h"
+#include "commands/init/instance_status.h"
 #include "commands/init_entry.h"
+#include "config/config_storage.h"
+#include "config/prompts.h"
+#include "core/std_log.h"
+#include "core/strings.h"
+#include "i18n/i18n.h"
+#include "kube/client.h"
 
 namespace vn::commands {
 
+namespace {
+
+using config::Config;
+
+// One run of init: the command's world, the record it fills and the summary table.
+struct InitRun {
+  InitEnv& env;
+  Config config;
+  ui::Table table;
+
+  ui::UI& ui() { return env.ui; }
+  void Store() { config::StorePluginConfig(env.context.PluginConfig(), config); }
+  std::unique_ptr<api::APIClient> NewApiClient() {
+    const config::Endpoints& e = config.Endpoints;
+    return api::NewAPIClientFromConfig(e.AdminAPIEndpoint, e.ClientAuthEndpoint,
+                                       e.SchemaRegEndpoint, env.context);
+  }
+  void FailKubernetes(const std::string& error) {
+    ui().Failed(T("INIT_KUBECTL_FAILURE", {{"Error", error}, {"CLI", env.cli_name}}));
+  }
+};
+
+// The authentication type: the flag when it names one exactly, else the user's choice.
+Result<std::string> ChooseAuthType(InitEnv& env) {
+  std::string given = env.cli.String("auth-type");
+  if (given == auth::kScramSha512 || given == auth::kDeviceOidc) return given;
+  std::string chosen;
+  Status asked = env.ui.ChoicesPrompt("Select authentication type from below:",
+                                      {std::string(auth::kScramSha512),
+                                       std::string(auth::kDeviceOidc)},
+                                      {.Required = true})
+                     .Resolve(&chosen);
+  if (!asked) return Fail(asked.error());
+  return chosen;
+}
+
+// Asks whether there is a schema registry and, on yes, its address. Only an error of the first
+// question stops init.
+Status PromptForSchemaRegistryEndpoint(ui::UI& ui, Config& config) {
+  ui::PromptOptions yes_no{.Required = true};
+  yes_no.ValidateFunc = [](std::string_view answer) -> Status {
+    std::string lower = ToLower(answer);
+    if (lower == "y" || lower == "n") return {};
+    return Fail(T("YES_NO_PROMPT_RESPONSE_ERROR"));
+  };
+  std::string answer;
+  if (Status asked =
+          ui.Prompt("Is there a Schema Registry Endpoint (y/n)?", std::move(yes_no)).Resolve(&answer);
+      !asked) {
+    return asked;
+  }
+  if (ToLower(answer) != "y") return {};
+  if (Status asked = ui.Prompt("Schema Registry URL", {.Required = true})
+                         .Resolve(&config.Endpoints.SchemaRegEndpoint);
+      !asked) {
+    ui.Failed(asked.error().message);
+  }
+  return {};
+}
+
+void DeviceOidcRoad(InitRun& run) {
+  Config& config = run.config;
+  if (config.Endpoints.AdminAPIEndpoint.empty()) {
+    if (Status asked = run.ui()
+                           .Prompt("Admin API Endpoint", {.Required = true})
+                           .Resolve(&config.Endpoints.AdminAPIEndpoint);
+        !asked) {
+      run.ui().Failed(asked.error().message);
+      return;
+    }
+  }
+  auto api = run.NewApiClient();
+  auto status = api::GetStatus(*api);
+  if (!status) {
+    run.ui().Failed("The below error occured while connecting to Admin API:\n%s",
+                    {status.error()});
+    return;
+  }
+  if (config.Endpoints.SchemaRegEndpoint.empty()) {
+    run.ui().Print("");
+    if (Status asked = PromptForSchemaRegistryEndpoint(run.ui(), config); !asked) {
+      run.ui().Failed(asked.error().message);
+      return;
+    }
+  }
+  if (Status login = auth::GetOidcInfoAndAuthenticate(*api, config, run.env.context.HTTPTimeout(),
+                                                      run.ui());
+      !login) {
+    run.ui().Failed("Authentication failed.\n%s", {login.error()});
+    return;
+  }
+  run.ui().Print("Login successful");
+  run.table.Add({T("INIT_VN_ENDPOINT"), config.Endpoints.AdminAPIEndpoint});
+  if (!config.Endpoints.SchemaRegEndpoint.empty()) {
+    run.table.Add({T("INIT_VN_SR_ENDPOINT"), config.Endpoints.SchemaRegEndpoint});
+  }
+  run.table.Add({T("INIT_AUTHENTICATION_TYPE"), std::string(auth::kDeviceOidc)});
+  run.table.Add({T("INIT_VN_API_STATUS"), status->status});
+  run.table.Print();
+  run.ui().Ok();
+  run.Store();
+}
+
+// SCRAM without discovery: the addresses are typed in.
+void ManualRoad(InitRun& run) {
+  Config& config = run.config;
+  config = config::GetEndpointValuesIfNotProvided(run.ui(), std::move(config));
+  run.table.Add({T("INIT_VN_ENDPOINT"), config.Endpoints.AdminAPIEndpoint});
+  auto api = run.NewApiClient();
+  auto status = api::GetStatus(*api);
+  if (!status) {
+    run.table.Print();
+    run.ui().Failed(T("API_REQUEST_FAILURE", {{"Error", status.error().message}}));
+    return;
+  }
+  if (!auth::HasValidKafkaUserCredentials(*api, run.table, run.ui())) return;
+  run.table.Add({T("INIT_VN_API_STATUS"), status->status});
+  const std::string& registry = config.Endpoints.SchemaRegEndpoint;
+  run.table.Add(
+      {T("INIT_VN_SR_ENDPOINT"), registry.empty() ? T("INIT_SCHEMA_REG_NOT_PROVIDED") : registry});
+  run.table.Add({T("INIT_AUTHENTICATION_TYPE"), "SCRAM-SHA-512"});
+  run.table.Print();
+  run.ui().Ok();
+  run.Store();
+}
+
+// Picks the instance: the given name, the only one, or the user's choice. Nothing when the
+// prompt failed (reported).
+std::optional<init::InstanceChoice> SelectInstance(InitRun& run,
+                                                   const std::vector<init::InstanceChoice>& kept) {
+  const std::string& given = run.config.HelmRelease;
+  if (!given.empty()) {
+    // With one name in two namespaces the later listed one answers, as the name alone cannot
+    // tell them apart.
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+      if (it->name == given) return *it;
+    }
+    return init::InstanceChoice{given, "", nullptr};
+  }
+  if (kept.size() == 1) return kept.front();
+  std::vector<std::string> texts;
+  for (const init::InstanceChoice& choice : kept) texts.push_back(choice.Text());
+  std::string chosen;
+  if (Status asked =
+          run.ui().ChoicesPrompt(T("INIT_SELECT_HELM_RELEASE"), texts, {.Required = true})
+              .Resolve(&chosen);
+      !asked) {
+    run.table.Print();
+    run.ui().Failed(T("INIT_SELECT_HELM_RELEASE_FAILURE", {{"Error", asked.error().message}}));
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] == chosen) return kept[i];
+  }
+  return std::nullopt;
+}
+
+// SCRAM with the instance found through the Kubernetes API.
+void DiscoveryRoad(InitRun& run, kube::Client& kube, const std::vector<std::string>& namespaces) {
+  Config& config = run.config;
+  auto instances = init::ListInstances(kube, namespaces);
+  if (!instances) {
+    run.table.Print();
+    run.ui().Failed(T("INIT_ERROR_GETTING_VN_INSTANCES", {{"Error", instances.error().message}}));
+    return;
+  }
+  std::vector<init::InstanceChoice> kept = init::InstancesOfUser(kube, *instances, config.Username);
+  if (kept.empty()) {
+    ManualRoad(run);
+    return;
+  }
+  std::optional<init::InstanceChoice> selected = SelectInstance(run, kept);
+  if (!selected) return;
+  config.HelmRelease = selected->name;
+  config.Namespace = selected->namespace_name;
+  run.table.Add({T("INIT_NAMESPACE"), config.Namespace});
+  run.table.Add({T("INIT_HELM_RELEASE"), config.HelmRelease});
+
+  const nlohmann::json& resource = selected->resource;
+  nlohmann::json status = resource.is_object() ? resource.value("status", nlohmann::json())
+                                               : nlohmann::json();
+  std::string admin = init::FindEndpointUri(status, "admin", "API");
+  if (admin.empty()) {
+    run.table.Print();
+    run.ui().Failed(T("INIT_NO_VN_ENDPOINT",
+                      {{"HelmRelease", config.HelmRelease}, {"Namespace", config.Namespace}}));
+    return;
+  }
+  auto found = auth::ParseUrl(admin);
+  if (!found) {
+    run.ui().Failed(T("INIT_ADMIN_API_ENDPOINT_ERROR"));
+    return;
+  }
+  if (run.env.cli.IsSet("api-url")) {
+    auto given = auth::ParseUrl(config.Endpoints.AdminAPIEndpoint);
+    if (!given) {
+      run.ui().Failed(T("INIT_ADMIN_API_ENDPOINT_USER_PROVIDED_ERROR"));
+      return;
+    }
+    if (!init::DoEndpointsMatch(*given, *found)) {
+      run.ui().Failed(T("INIT_NO_MATCHING_ADMIN_API_ENDPOINT"));
+      return;
+    }
+  }
+  config.Endpoints.AdminAPIEndpoint = admin;
+  run.table.Add({T("INIT_VN_ENDPOINT"), admin});
+
+  auto api = run.NewApiClient();
+  auto api_status = api::GetStatus(*api);
+  if (!api_status) {
+    run.table.Print();
+    run.ui().Failed(T("API_REQUEST_FAILURE", {{"Error", api_status.error().message}}));
+    return;
+  }
+  if (!auth::HasValidKafkaUserCredentials(*api, run.table, run.ui())) return;
+
+  run.table.Add({T("INIT_VN_API_STATUS"), api_status->status});
+  if (std::string ui_address = init::FindEndpointUri(status, "ui", "UI"); !ui_address.empty()) {
+    run.table.Add({T("INIT_VN_UI_ENDPOINT"), ui_address});
+  }
+  std::string registry = init::FindEndpointUri(status, "apicurioregistry", "API");
+  config.Endpoints.SchemaRegEndpoint = registry.empty() ? admin : registry;
+  run.table.Add({T("INIT_VN_APICURIO_REG_ENDPOINT"), config.Endpoints.SchemaRegEndpoint});
+  init::AddBootstrapRows(run.table, init::GetBootstrapEndpointsFromVNStatus(resource));
+  run.table.Print();
+  run.ui().Ok();
+  run.Store();
+}
+
+void ScramRoad(InitRun& run) {
+  Config& config = run.config;
+  kube::Client* kube = run.env.kube;
+  std::vector<std::string> namespaces;
+  bool listing_failed = false;
+  if (kube != nullptr) {
+    auto listed = kube->ListNamespaces();
+    if (!listed && !listed.error().IsStatus()) {
+      run.FailKubernetes(listed.error().message);
+      return;
+    }
+    // A refusal (say, forbidden) only means the instance cannot be looked up.
+    listing_failed = !listed;
+    if (listed) namespaces = std::move(*listed);
+    if (run.env.cli.IsSet("namespace")) namespaces = {config.Namespace};
+  }
+  if (config.SkipSslValidation) {
+    if (Status set = run.env.context.SetSSLDisabled(true); !set) StdLog(set.error().message);
+  }
+  if (kube == nullptr || listing_failed) {
+    ManualRoad(run);
+    return;
+  }
+  DiscoveryRoad(run, *kube, namespaces);
+}
+
+}  // namespace
+
 void InitCmd(InitEnv& env) {
-  // Replaced by the init command once it lands.
-  env.ui.Failed("init is not available in this build");
+  auto auth_type = ChooseAuthType(env);
+  if (!auth_type) {
+    // Without a type nothing below would be meaningful.
+    env.ui.Failed(auth_type.error().message);
+    return;
+  }
+  if (auto set = env.cli.Set("auth-type", *auth_type); !set) {
+    env.ui.Failed(set.error());
+    return;
+  }
+
+  ContextFlagValues flags(env.cli);
+  auto read = config::ReadPluginConfig(flags, env.context.PluginConfig(), false);
+  if (!read) {
+    env.ui.Failed(T("CONFIG_PROBLEM", {{"Error", read.error().message}}));
+    return;
+  }
+  InitRun run{env, std::move(*read), env.ui.Table({"", ""})};
+  Config& config = run.config;
+
+  // Nothing of an earlier init may survive this one.
+  if (!env.cli.IsSet("api-url")) config.Endpoints.AdminAPIEndpoint.clear();
+  if (!env.cli.IsSet("schema-reg-url")) config.Endpoints.SchemaRegEndpoint.clear();
+  config.Endpoints.ClientAuthEndpoint.clear();
+  run.Store();
+
+  bool device_oidc = auth::IsDeviceOidcType(*auth_type);
+  if (!device_oidc) {
+    config = config::GetUsernamePasswordIfNotProvided(env.ui, std::move(config));
+    // Stored before any admin API client exists: the client takes its credentials from the
+    // stored configuration.
+    config.Authentication = auth::ScramAuthentication(config.Username, config.Password);
+    run.Store();
+  }
+
+  config.OperatorBased = true;
+  if (device_oidc) {
+    DeviceOidcRoad(run);
+  } else {
+    ScramRoad(run);
+  }
 }
 
 }  // namespace vn::commands

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace vn::auth {
+
+/// When an access token expires; nothing for a token without an expiry.
+using Expiry = std::optional<std::chrono::sys_seconds>;
+
+/// The stored form: RFC 3339 to the second with the local offset ("Z" in UTC). A token without
+/// an expiry is stored as the zero time "0001-01-01T00:00:00Z".
+std::string FormatExpiry(const Expiry& expiry);
+/// Reads an RFC 3339 time (fractions of a second allowed and dropped); the zero time reads as no
+/// expiry.
+Result<Expiry> ParseExpiry(std::string_view text);
+
+/// A token is used as it is while it has an access token and no expiry, or one more than
+/// 10 seconds away.
+bool TokenIsValid(std::string_view access_token, const Expiry& expiry,
+                  std::chrono::system_clock::time_point now);
+
+}  // namespace vn::auth

@@ -1,0 +1,74 @@
+#include "auth/unknown_authority.h"
+
+#include <curl/curl.h>
+#include <openssl/x509_vfy.h>
+
+#include <memory>
+
+#include "auth/url.h"
+#include "rest/proxy.h"
+
+namespace vn::auth {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+// The verification results that mean "no trusted authority issued this chain", as opposed to an
+// expired certificate, a wrong host name or a broken handshake.
+bool IsUnknownAuthority(long verify_result) {
+  switch (verify_result) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Result<bool> IsServerCertSignedByUnknownAuthority(const std::string& address,
+                                                  long long timeout_seconds,
+                                                  const Environment& env) {
+  auto url = ParseUrl(address);
+  if (!url) return Fail(url.error());
+  std::string root = url->scheme + "://" + url->host + "/";
+  auto proxy = rest::ProxyForUrl(root, env);
+  if (!proxy) return Fail("Head \"" + root + "\": " + proxy.error().message);
+
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  if (!handle) return Fail("Head \"" + root + "\": cannot create a curl handle");
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  CURL* h = handle.get();
+  curl_easy_setopt(h, CURLOPT_URL, root.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(timeout_seconds > 0 ? timeout_seconds * 1000 : 0));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+
+  CURLcode code = curl_easy_perform(h);
+  if (code == CURLE_OK) return false;
+  long verify_result = X509_V_OK;
+  if (code == CURLE_PEER_FAILED_VERIFICATION &&
+      curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify_result) == CURLE_OK &&
+      IsUnknownAuthority(verify_result)) {
+    return true;
+  }
+  std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  return Fail("Head \"" + root + "\": " + detail);
+}
+
+}  // namespace vn::auth
