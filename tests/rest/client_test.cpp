@@ -331,3 +331,69 @@ TEST(ClientTest, EnvironmentProxyIsUsedForOtherHostsOnly) {
 
 }  // namespace
 }  // namespace vn::rest
+
+namespace vn::rest {
+namespace {
+
+TEST(ClientTest, AnswerCutShortIsAReadError) {
+  testing::RawHttpServer server;
+  server.CloseAfterAnswer(true);
+  Client client(Direct());
+  std::string url = server.url() + "/x";
+
+  server.SetAnswer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 100\r\n\r\npartial");
+  Outcome failed = client.Do(GetRequest(url), Target(), Target());
+  ASSERT_TRUE(failed.response);
+  EXPECT_EQ(failed.status_code(), 500);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error->message.starts_with("Error reading response: Get \"" + url + "\": "))
+      << failed.error->message;
+
+  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"partial\":");
+  std::string bytes;
+  Outcome cut = client.Do(GetRequest(url), Target::Bytes(bytes));
+  ASSERT_TRUE(cut.response);
+  ASSERT_FALSE(cut.ok());
+  EXPECT_TRUE(cut.error->message.starts_with("Get \"" + url + "\": ")) << cut.error->message;
+}
+
+TEST(ContentSniffingTest, JsonWhenTheFirstNonSpaceIsABracket) {
+  struct Case {
+    std::string body;
+    bool json;
+  };
+  const Case cases[] = {
+      {"{}", true},
+      {"[1]", true},
+      {" \t\r\n\v\f[", true},
+      {"\xc2\xa0\xe2\x80\x83\xe3\x80\x80{", true},  // no-break, em and ideographic spaces
+      {"", false},
+      {"   ", false},
+      {"name: x", false},
+      {"- a", false},
+      {"\"text\"", false},
+      {std::string(1023, ' ') + "{", true},
+      {std::string(1024, ' ') + "{", false},  // beyond the peeked bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 20));
+    EXPECT_EQ(IsJSON(c.body), c.json);
+  }
+  EXPECT_TRUE(IsJSON(std::string(10, ' ') + "[", 4)) << "at least 16 bytes are peeked";
+}
+
+TEST(YamlToJsonTest, ScalarsAreTypedLikeYaml) {
+  auto json = YamlToJson(
+      "name: orders\ncount: 3\nratio: 1.5\nhex: 0x1f\non: true\nnothing: ~\nquoted: \"3\"\n"
+      "tagged: !!str 4\nlist:\n  - a\n  - 2\nnested: {k: v}\n");
+  ASSERT_TRUE(json) << json.error().message;
+  EXPECT_EQ(
+      json->dump(),
+      R"({"count":3,"hex":31,"list":["a",2],"name":"orders","nested":{"k":"v"},"nothing":null,"on":true,"quoted":"3","ratio":1.5,"tagged":"4"})");
+  EXPECT_EQ(YamlToJson("# only a comment\n").error().message, "EOF");
+  EXPECT_EQ(YamlToJson("").error().message, "EOF");
+  EXPECT_FALSE(YamlToJson("a: [1, 2"));
+}
+
+}  // namespace
+}  // namespace vn::rest

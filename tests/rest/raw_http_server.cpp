@@ -104,6 +104,11 @@ void RawHttpServer::Serve() {
           if (w <= 0) break;
           sent += static_cast<size_t>(w);
         }
+        if (close_after_answer_) {
+          ::close(c.fd);
+          c.fd = -1;
+          break;
+        }
       }
     }
     std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });

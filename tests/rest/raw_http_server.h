@@ -23,6 +23,8 @@ class RawHttpServer {
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
   void SetAnswer(std::string answer);
+  /// Closes each connection right after its answer (to cut an answer short).
+  void CloseAfterAnswer(bool close) { close_after_answer_ = close; }
   /// Every request received: the head up to and including the blank line, then the body.
   std::vector<std::string> requests() const;
   /// The number of connections accepted so far.
@@ -35,6 +37,7 @@ class RawHttpServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<bool> close_after_answer_{false};
   mutable std::mutex mu_;
   std::string answer_;
   std::vector<std::string> requests_;
