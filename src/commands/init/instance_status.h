@@ -16,7 +16,7 @@ namespace vn::commands::init {
 std::string FindEndpointUri(const nlohmann::json& status, std::string_view name,
                             std::string_view type);
 
-/// The bootstrap addresses of an instance: for each listener of the spec's Kafka listeners, in
+/// The bootstrap addresses of an instance: for each Kafka listener of the resource's `spec`, in
 /// that order, that is not internal, the `bootstrapServers` of the status listener of that name.
 std::vector<std::string> GetBootstrapEndpointsFromVNStatus(const nlohmann::json& instance);
 
