@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "core/strings.h"
@@ -71,6 +72,8 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
   if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
   // The socket already listens after the bind, so clients may connect before the loop runs.
   thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() is a no-op until the loop runs, so a server destroyed at once would never end.
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeHttpServer::~FakeHttpServer() {
