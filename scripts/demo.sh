@@ -89,7 +89,8 @@ mkdir -p "$ORBCTL_HOME"
 failures=0
 stdin_text=""
 run() {
-  step "kubectl vn $*"
+  local shown="kubectl vn $*"
+  step "${shown//$password/********}"
   local status
   set +e
   { printf '%s' "$stdin_text" | kubectl vn "$@" 2>&1 1>&3 3>&- | tee "$work/stderr" >&2; } 3>&1

@@ -75,8 +75,14 @@ std::string LinkHeader(std::string_view base_url,
                        const std::multimap<std::string, std::string>& params,
                        const PageRequest& request, long long total) {
   long long last = PageCount(total, request.per_page);
+  // Appended piece by piece: GCC 12 misreads a chain of + here as overlapping copies.
   auto link = [&](long long page, std::string_view rel) {
-    return "<" + PageUrl(base_url, params, page) + ">; rel=\"" + std::string(rel) + "\"";
+    std::string text = "<";
+    text += PageUrl(base_url, params, page);
+    text += ">; rel=\"";
+    text += rel;
+    text += '"';
+    return text;
   };
   std::string value = link(1, "first");
   if (request.page > 1) value += ", " + link(std::min(request.page - 1, last), "prev");

@@ -234,8 +234,15 @@ void DropFromIsr(ClusterData& data, const std::string& topic, int partition, siz
   if (isr.size() > keep) isr.resize(keep);
 }
 
+// Spreads the bits of a hash, so similar texts get unlike identifiers (splitmix64's finaliser).
+uint64_t Mix(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
 std::string FakeUuid(std::string_view seed) {
-  uint64_t a = Hash(seed, 1), b = Hash(seed, 2);
+  uint64_t a = Mix(Hash(seed, 1)), b = Mix(Hash(seed, 2));
   char text[40];
   std::snprintf(text, sizeof text, "%08llx-%04llx-4%03llx-%04llx-%012llx",
                 static_cast<unsigned long long>(a >> 32),
