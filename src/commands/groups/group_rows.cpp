@@ -22,9 +22,9 @@ std::vector<ConsumerRow> ConsumerRows(const api::GroupDetail& group) {
       auto [it, added] = rows.try_emplace({assignment.topic, assignment.partition});
       ConsumerRow& row = it->second;
       if (added) {
-        row.topic = assignment.topic;
-        row.partition = assignment.partition;
-        row.endOffset = "0";
+        row = ConsumerRow{.topic = assignment.topic,
+                          .partition = assignment.partition,
+                          .endOffset = std::string(1, '0')};
       }
       row.clientID = member.client_id;
       row.consumerID = member.consumer_id;
