@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev libzip-dev libssl-dev zlib1g-dev
   libutf8proc-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  nodejs npm jq curl bsdextrautils hyperfine
+  jq curl bsdextrautils hyperfine ccache
 )
 
 missing=()
@@ -15,9 +15,14 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Node.js and npm (for the OpenID provider in the login tests) may come from elsewhere than
+# Debian; ask apt only when the commands are missing.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
 if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
