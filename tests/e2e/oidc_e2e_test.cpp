@@ -1,0 +1,369 @@
+// The device login against a real OpenID provider: the oidc-provider package, started with node
+// from tests/peers/oidc on 127.0.0.1 over HTTPS with a test CA. The user's browser is a script
+// that signs in and approves the device through the provider's own pages; later commands refresh
+// the login against the same provider.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/harness.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/test_pki.h"
+
+extern char** environ;
+
+namespace vn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Json = nlohmann::json;
+
+std::string SourceDir() {
+  const char* dir = std::getenv("VN_SOURCE_DIR");
+  return dir != nullptr ? dir : "";
+}
+std::string PeerDir() { return SourceDir() + "/tests/peers/oidc"; }
+
+bool CanRunPeer(std::string& why) {
+  if (SourceDir().empty()) {
+    why = "VN_SOURCE_DIR is not set";
+    return false;
+  }
+  if (std::system("node --version >/dev/null 2>&1") != 0) {
+    why = "node is not installed: run scripts/install-deps.sh";
+    return false;
+  }
+  if (!fs::exists(PeerDir() + "/node_modules/oidc-provider/package.json")) {
+    why = "the oidc-provider package is not installed: run 'npm ci' in tests/peers/oidc";
+    return false;
+  }
+  return true;
+}
+
+// The provider as a child process: its issuer, and the token grants it reported.
+class OidcPeer {
+ public:
+  OidcPeer(const std::string& cert_file, const std::string& key_file) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> env_text = {"VN_OIDC_CERT=" + cert_file, "VN_OIDC_KEY=" + key_file,
+                                         "VN_OIDC_INTERVAL=1"};
+    for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string node = "node";
+    std::string script = PeerDir() + "/start.mjs";
+    std::vector<char*> argv = {node.data(), script.data(), nullptr};
+    int rc = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+      ::close(out[0]);
+      throw std::runtime_error("cannot start node");
+    }
+    reader_ = std::thread([this, fd = out[0]] { Read(fd); });
+    std::unique_lock lock(mu_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(30), [this] { return !issuer_.empty() || ended_; }) ||
+        issuer_.empty()) {
+      throw std::runtime_error("the OIDC provider did not start");
+    }
+  }
+  ~OidcPeer() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    if (reader_.joinable()) reader_.join();
+  }
+
+  std::string issuer() const {
+    std::lock_guard lock(mu_);
+    return issuer_;
+  }
+  /// How many grants of this type the provider issued.
+  int Grants(const std::string& type) const {
+    std::lock_guard lock(mu_);
+    int count = 0;
+    for (const std::string& grant : grants_) count += grant == type;
+    return count;
+  }
+
+ private:
+  void Read(int fd) {
+    std::string pending;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+      pending.append(buf, static_cast<size_t>(n));
+      size_t eol;
+      while ((eol = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, eol);
+        pending.erase(0, eol + 1);
+        Json event = Json::parse(line, nullptr, false);
+        if (!event.is_object()) continue;  // the package's own notices
+        std::lock_guard lock(mu_);
+        if (event.contains("issuer")) issuer_ = event["issuer"].get<std::string>();
+        if (event.contains("grant")) grants_.push_back(event["grant"].get<std::string>());
+        changed_.notify_all();
+      }
+    }
+    ::close(fd);
+    std::lock_guard lock(mu_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  pid_t pid_ = 0;
+  std::thread reader_;
+  mutable std::mutex mu_;
+  std::condition_variable changed_;
+  std::string issuer_;
+  std::vector<std::string> grants_;
+  bool ended_ = false;
+};
+
+// RFC 3339 in UTC, `delta` from now.
+std::string ExpiryFromNow(std::chrono::seconds delta) {
+  std::time_t when = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + delta);
+  std::tm utc{};
+  ::gmtime_r(&when, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+unsigned FileMode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+const char kRefreshGrant[] = "refresh_token";
+const char kDeviceGrant[] = "urn:ietf:params:oauth:grant-type:device_code";
+
+class OidcE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!CanRunPeer(why)) GTEST_SKIP() << "OIDC provider tests skipped: " << why;
+    fs::create_directories(home_.dir() + "/pki");
+    pki_ = MakeTestPki(home_.dir() + "/pki");
+    peer_ = std::make_unique<OidcPeer>(pki_.server.cert_file, pki_.server.key_file);
+    admin_.On("GET", "/liveness", FakeResponse{200, R"({"status":"OK"})"});
+    admin_.On("GET", "/cliConfig", [this](const RecordedRequest&) {
+      return FakeResponse{200, Json{{"base_url", peer_->issuer()}, {"client_id", "kubectl-vn"}}.dump()};
+    });
+    admin_.On("GET", "/admin/cluster",
+              FakeResponse{200, R"({"id":"c1","controller":{"id":0},"brokers":[]})"});
+    env_ = {{"KUBECONFIG", home_.dir() + "/no-such-kubeconfig"},
+            {"BROWSER", PeerDir() + "/approve-device.mjs"},
+            {"NODE_EXTRA_CA_CERTS", pki_.ca_file},
+            {"VN_TEST_LOGIN", "vn-admin"},
+            {"VN_TEST_BROWSER_LOG", home_.dir() + "/browser.log"}};
+  }
+
+  RunResult Init(std::vector<std::string> extra, const std::string& input) {
+    std::vector<std::string> args = {"init", "--auth-type", "device-oidc", "--api-url",
+                                     admin_.url()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return home_.Run(args, input, env_);
+  }
+  RunResult Command() { return home_.Run({"cluster"}, "", env_); }
+
+  Json Stored() const { return Json::parse(home_.ReadFile("plugins/varnis/config.json")); }
+  void SetStoredExpiry(const std::string& expiry) {
+    Json stored = Stored();
+    stored["expiry"] = expiry;
+    home_.WriteFile("plugins/varnis/config.json", stored.dump(2));
+    ::chmod(home_.plugin_config_path().c_str(), 0600);
+  }
+  std::string LastBearer() const {
+    auto requests = admin_.requests();
+    return requests.empty() ? "<none>" : requests.back().Header("Authorization");
+  }
+  std::string BrowserLog() const { return home_.ReadFile("browser.log"); }
+
+  PluginHome home_;
+  TestPki pki_;
+  std::unique_ptr<OidcPeer> peer_;
+  FakeHttpServer admin_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(OidcE2eTest, LogsInThroughTheProvidersPagesAndRefreshesLater) {
+  RunResult init = Init({"--device-oidc-ca-cert", pki_.ca_file}, "n\ny\n");
+  ASSERT_EQ(init.err, "") << BrowserLog();
+  EXPECT_EQ(init.exit_status, 0);
+  EXPECT_EQ(init.out,
+            "\nIs there a Schema Registry Endpoint (y/n)?> n\n"
+            "Open login page in the browser (y/n)?> y\n"
+            "Login successful\n"
+            "                          \n"
+            "Varnis API endpoint:   " + admin_.url() + "   \n"
+            "Authentication type:   device-oidc   \n"
+            "Varnis API status:     OK   \n"
+            "OK\n");
+  EXPECT_THAT(BrowserLog(), HasSubstr("approved"));
+  Json stored = Stored();
+  EXPECT_EQ(stored["auth-type"], "device-oidc");
+  EXPECT_EQ(stored["device-client-id"], "kubectl-vn");
+  EXPECT_EQ(stored["token-url"], peer_->issuer() + "/token");
+  EXPECT_EQ(stored["device-oidc-ca-cert"], pki_.ca_file);
+  EXPECT_EQ(stored["skip-ssl-validation"], false);
+  EXPECT_EQ(stored["operator-based"], true);
+  EXPECT_EQ(stored["authentication"], "");
+  EXPECT_EQ(stored["endpoints"]["api-url"], admin_.url());
+  std::string access = stored["access-token"], refresh = stored["refresh-token"];
+  EXPECT_FALSE(access.empty());
+  EXPECT_FALSE(refresh.empty());
+  EXPECT_THAT(stored["expiry"].get<std::string>(), StartsWith("20"));
+  EXPECT_EQ(FileMode(home_.plugin_config_path()), 0600u);
+  EXPECT_EQ(peer_->Grants(kDeviceGrant), 1);
+  EXPECT_TRUE(admin_.unexpected().empty());
+
+  // A token 60 seconds from expiry is used as it is.
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(60)));
+  RunResult fresh = Command();
+  EXPECT_EQ(fresh.err, "");
+  EXPECT_EQ(LastBearer(), "Bearer " + access);
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 0);
+
+  // Five seconds from expiry it is refreshed; the provider rotates the refresh token, so the
+  // second refresh works only because the first one stored the new refresh token.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+    RunResult refreshed = Command();
+    EXPECT_EQ(refreshed.err, "");
+    EXPECT_EQ(peer_->Grants(kRefreshGrant), round);
+    Json now = Stored();
+    EXPECT_NE(now["access-token"], access);
+    EXPECT_NE(now["refresh-token"], refresh);
+    EXPECT_EQ(LastBearer(), "Bearer " + now["access-token"].get<std::string>());
+    EXPECT_EQ(FileMode(home_.plugin_config_path()), 0600u);
+    access = now["access-token"];
+    refresh = now["refresh-token"];
+  }
+}
+
+TEST_F(OidcE2eTest, AnUnknownAuthorityCanBeTrustedOnTheSpotWithTracingOn) {
+  env_["NIMBRA_TRACE"] = "true";
+  env_["ORBCTL_TRACE"] = "true";
+  RunResult init = Init({}, "n\n2\n" + pki_.ca_file + "\ny\n");
+  EXPECT_THAT(init.out,
+              HasSubstr("The OIDC server's certificate is not signed by a known authority. Select "
+                        "one of the below options to proceed\n1. Continue with insecure "
+                        "connection\n2. Add new certificate or bundle to trusted store\n3. "
+                        "Terminate command\nEnter a number> 2\nEnter the location where the "
+                        "certificate or bundle is stored> " +
+                        pki_.ca_file + "\n"));
+  EXPECT_THAT(init.out, HasSubstr("Login successful\n"));
+  EXPECT_THAT(init.err, HasSubstr("REQUEST:"));  // the admin API requests are traced
+  EXPECT_EQ(Stored()["device-oidc-ca-cert"], pki_.ca_file);
+  const std::string first_access = Stored()["access-token"];
+  const std::string first_refresh = Stored()["refresh-token"];
+
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  RunResult refreshed = Command();
+  EXPECT_THAT(refreshed.err, HasSubstr("Authorization: [PRIVATE DATA HIDDEN]"));
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 1);
+
+  Json stored = Stored();
+  std::string everything = init.out + init.err + refreshed.out + refreshed.err;
+  for (const std::string& secret :
+       {first_access, first_refresh, stored["access-token"].get<std::string>(),
+        stored["refresh-token"].get<std::string>()}) {
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(everything.find(secret), std::string::npos);
+  }
+  EXPECT_EQ(everything.find("Bearer "), std::string::npos);
+}
+
+TEST_F(OidcE2eTest, ContinuingInsecurelyStillRefreshesLater) {
+  RunResult init = Init({}, "n\n1\ny\n");
+  EXPECT_THAT(init.out, HasSubstr("Enter a number> 1\n"));
+  EXPECT_THAT(init.out, HasSubstr("Login successful\n"));
+  EXPECT_EQ(Stored()["skip-ssl-validation"], true);
+
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  RunResult refreshed = Command();
+  EXPECT_EQ(refreshed.err, "");
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 1);
+}
+
+TEST_F(OidcE2eTest, CommandsStartedAtOnceSpendTheRefreshTokenOnce) {
+  RunResult init = Init({"--device-oidc-ca-cert", pki_.ca_file}, "n\ny\n");
+  ASSERT_THAT(init.out, HasSubstr("Login successful\n")) << init.err;
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  admin_.ClearRequests();
+
+  // Several at once, so that without the lock some would surely overlap.
+  std::vector<std::future<RunResult>> runs;
+  for (int i = 0; i < 4; ++i) {
+    runs.push_back(std::async(std::launch::async, [this] { return Command(); }));
+  }
+  for (auto& run : runs) EXPECT_EQ(run.get().err, "");
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 1);
+  auto requests = admin_.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  std::string bearer = "Bearer " + Stored()["access-token"].get<std::string>();
+  for (const RecordedRequest& request : requests) {
+    EXPECT_EQ(request.Header("Authorization"), bearer);
+  }
+
+  // The stored refresh token is the live one.
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  EXPECT_EQ(Command().err, "");
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 2);
+}
+
+TEST_F(OidcE2eTest, AUserWithoutTheAdminRoleIsRefused) {
+  env_["VN_TEST_LOGIN"] = "case-admin";  // holds "Admin" and "VARNIS-ADMIN" only
+  RunResult init = Init({"--device-oidc-ca-cert", pki_.ca_file}, "n\ny\n");
+  EXPECT_EQ(init.err, "FAILED\nAuthentication failed.\nUser case-admin does not have admin "
+                      "role.\n\n\n");
+  EXPECT_THAT(init.out, ::testing::Not(HasSubstr("Login successful")));
+  EXPECT_EQ(Stored()["access-token"], "");
+  EXPECT_EQ(FileMode(home_.plugin_config_path()), 0600u);
+}
+
+TEST_F(OidcE2eTest, WithoutABrowserTheLoginIsFinishedElsewhere) {
+  // The opener fails, and "another device" (a background approval) completes the login with the
+  // address and code the plug-in printed.
+  std::string opener = home_.dir() + "/broken-opener";
+  home_.WriteFile("broken-opener", "#!/bin/sh\n'" + PeerDir() +
+                                       "/approve-device.mjs' \"$1\" >/dev/null 2>&1 &\nexit 3\n");
+  ::chmod(opener.c_str(), 0755);
+  env_["BROWSER"] = opener;
+  RunResult init = Init({"--device-oidc-ca-cert", pki_.ca_file}, "n\ny\n");
+  EXPECT_EQ(init.err, "");
+  EXPECT_THAT(init.out, HasSubstr("The browser could not be opened: " + opener +
+                                  " exited with status 3\nTo log in, open " + peer_->issuer() +
+                                  "/device on any device and enter the code "));
+  EXPECT_THAT(init.out, HasSubstr("Login successful\n"));
+}
+
+}  // namespace
+}  // namespace vn::testing
