@@ -1,9 +1,9 @@
+#include "api/tiered_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "api/tiered_storage.h"
 
 namespace vn::api {
 namespace {

@@ -15,8 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 Result<api::TopicSettings> Parse(const std::vector<std::string>& values, bool reset = false) {
-  return ParseAndValidateConfigs("topic-update", values, TopicUpdateConfigKeys(), reset,
-                                 "kubectl");
+  return ParseAndValidateConfigs("topic-update", values, TopicUpdateConfigKeys(), reset, "kubectl");
 }
 
 TEST(ParseAndValidateConfigsTest, AssignmentsLaterOnesWinning) {
@@ -47,8 +46,9 @@ TEST(ParseAndValidateConfigsTest, FailuresNameTheWholeValue) {
       {{"segment.ms=1;"}, false, "segment.ms=1;" + format},
       {{""}, false, format},
       {{"a=b=c"}, false, "a=b=c" + format},
-      {{"segment.ms=1", "x=1;retention.ms"}, false, "x=1;retention.ms\nConfiguration key 'x" +
-                                                        key_tail},
+      {{"segment.ms=1", "x=1;retention.ms"},
+       false,
+       "x=1;retention.ms\nConfiguration key 'x" + key_tail},
       // Keys are case-sensitive; with reset a trailing ";" leaves an empty key.
       {{"Segment.ms=1"}, false, "Segment.ms=1\nConfiguration key 'Segment.ms" + key_tail},
       {{"segment.ms;"}, true, "segment.ms;\nConfiguration key '" + key_tail},
@@ -72,9 +72,8 @@ TEST(ParseReplicaAssignmentsTest, PartitionToBrokerListLaterOnesWinning) {
 }
 
 TEST(ParseReplicaAssignmentsTest, MalformedAssignmentsAreRefused) {
-  for (const std::string value :
-       {"1=", "1:0", "=1", "x=1", "1=0:", "1=:0", "1=0,1", "1=0=1", "1=0;", ";1=0", "1= 0",
-        "1=+-2", "99999999999999999999=1"}) {
+  for (const std::string value : {"1=", "1:0", "=1", "x=1", "1=0:", "1=:0", "1=0,1", "1=0=1",
+                                  "1=0;", ";1=0", "1= 0", "1=+-2", "99999999999999999999=1"}) {
     SCOPED_TRACE(value);
     auto assignments = ParseReplicaAssignments({"0=1", value});
     ASSERT_FALSE(assignments);

@@ -17,8 +17,7 @@ struct Fixture {
   FakeHttpServer server;
   PluginHome home;
   explicit Fixture(bool operator_based = true) {
-    home.WriteScramConfig(server.url(),
-                          operator_based ? "  \"operator-based\": true,\n" : "");
+    home.WriteScramConfig(server.url(), operator_based ? "  \"operator-based\": true,\n" : "");
   }
 };
 
@@ -79,7 +78,9 @@ TEST(AclsTest, FiltersBecomeQueryParameters) {
 TEST(AclsTest, PagesWithTheNextPageQuestion) {
   Fixture f;
   f.server.On("GET", "/admin/acls", [](const RecordedRequest&) {
-    return FakeResponse{200, kBindings, "application/json",
+    return FakeResponse{200,
+                        kBindings,
+                        "application/json",
                         {{"Link", R"(<http://h/admin/acls?page=2>; rel="last")"}}};
   });
   RunResult run = f.home.Run({"acls"}, "y\n");
@@ -92,14 +93,15 @@ TEST(AclsTest, PagesWithTheNextPageQuestion) {
 TEST(AclsTest, JsonAsksForOneLargePageAndPrintsItAsReceived) {
   Fixture f;
   f.server.On("GET", "/admin/acls",
-              FakeResponse{200, kBindings, "application/json",
+              FakeResponse{200,
+                           kBindings,
+                           "application/json",
                            {{"Link", R"(<http://h/admin/acls?page=2>; rel="last")"}}});
   RunResult run = f.home.Run({"acls", "--topic", "t1", "--json"}, "y\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kBindings) + "\n");
-  EXPECT_THAT(Lines(f.server),
-              ElementsAre("GET /admin/acls?page=1&per_page=1000&resource_name=t1&"
-                          "resource_type=topic"));
+  EXPECT_THAT(Lines(f.server), ElementsAre("GET /admin/acls?page=1&per_page=1000&resource_name=t1&"
+                                           "resource_type=topic"));
 }
 
 TEST(AclsTest, EmptyList) {
@@ -128,7 +130,8 @@ TEST(AclsTest, RefusalsSendNothing) {
   const Case cases[] = {
       {false, {"acls"}, Failure("This command is supported in Varnis v10.0 and later.")},
       // The version check comes before every other.
-      {false, {"acls", "--topic", "t1", "--group", "g1"},
+      {false,
+       {"acls", "--topic", "t1", "--group", "g1"},
        Failure("This command is supported in Varnis v10.0 and later.")},
       {true, {"acls", "--topic", "t1", "--group", "g1"}, single},
       {true, {"acls", "--cluster", "--txnid", "x1"}, single},

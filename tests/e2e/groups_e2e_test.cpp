@@ -32,12 +32,11 @@ std::vector<std::string> Sent(const FakeHttpServer& server) {
 std::string Failure(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
 
 FakeResponse Page(const std::string& body, int last_page) {
-  return FakeResponse{
-      200,
-      body,
-      "application/json",
-      {{"Link", "<http://h/admin/consumergroups?page=" + std::to_string(last_page) +
-                    ">; rel=\"last\""}}};
+  return FakeResponse{200,
+                      body,
+                      "application/json",
+                      {{"Link", "<http://h/admin/consumergroups?page=" + std::to_string(last_page) +
+                                    ">; rel=\"last\""}}};
 }
 
 TEST(GroupsTest, PagesWithTheNextPageQuestion) {
@@ -49,9 +48,11 @@ TEST(GroupsTest, PagesWithTheNextPageQuestion) {
   // The answer from a pipe is echoed after the question; the second page's heading is empty.
   const std::string first = "Group ID   \ng1   \ng2   \nShow next page? (2 of 2)> ";
   const Case cases[] = {
-      {"y\n", first + "y\n   \ng3   \nOK\n",
+      {"y\n",
+       first + "y\n   \ng3   \nOK\n",
        {"GET /admin/consumergroups?page=1", "GET /admin/consumergroups?page=2"}},
-      {"\n", first + "\n   \ng3   \nOK\n",  // the default answer is yes
+      {"\n",
+       first + "\n   \ng3   \nOK\n",  // the default answer is yes
        {"GET /admin/consumergroups?page=1", "GET /admin/consumergroups?page=2"}},
       {"n\n", first + "n\nOK\n", {"GET /admin/consumergroups?page=1"}},
   };
@@ -76,11 +77,15 @@ TEST(GroupsTest, FilterJsonAndEmptyList) {
     std::string out;
   };
   const Case cases[] = {
-      {{"groups", "-f", "app*"}, R"(["app1"])", "group_filter=app%2A&page=1",
+      {{"groups", "-f", "app*"},
+       R"(["app1"])",
+       "group_filter=app%2A&page=1",
        "Group ID   \napp1   \nShow next page? (2 of 3)> n\nOK\n"},
       // JSON mode asks for up to 1000 groups and never for a further page.
-      {{"groups", "--filter", "/a.*/", "--json"}, R"([ "a1" ])",
-       "group_filter=%2Fa.%2A%2F&page=1&per_page=1000", "[ \"a1\" ]\n"},
+      {{"groups", "--filter", "/a.*/", "--json"},
+       R"([ "a1" ])",
+       "group_filter=%2Fa.%2A%2F&page=1&per_page=1000",
+       "[ \"a1\" ]\n"},
       {{"groups"}, "[]", "page=1", "OK\nNo consumer groups found.\n"},
   };
   for (const Case& c : cases) {
@@ -113,9 +118,10 @@ constexpr char kGroup[] =
     R"({"topic":"b","partition":1,"current_offset":9,"end_offset":9}]})";
 
 TEST(GroupTest, MergesOffsetsAndAssignmentsSortedByTopicThenPartition) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"group", "g1"}, {"group", "--group", "g1"}, {"group", "-g", "g1"},
-        {"group", "other", "--group", "g1"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"group", "g1"},
+                                               {"group", "--group", "g1"},
+                                               {"group", "-g", "g1"},
+                                               {"group", "other", "--group", "g1"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     Fixture f;
     f.server.On("GET", "/admin/consumergroups/g1", FakeResponse{200, kGroup});
@@ -202,7 +208,8 @@ TEST(GroupResetTest, RefusalsShowTheHelpAndSendNothing) {
     Fixture f;
     RunResult run = f.home.Run(c.args, "y\n");
     EXPECT_EQ(run.err, Failure(c.message));
-    EXPECT_THAT(run.out, StartsWith("NAME\n  group-reset - Reset the offsets for a consumer group.\n"));
+    EXPECT_THAT(run.out,
+                StartsWith("NAME\n  group-reset - Reset the offsets for a consumer group.\n"));
     EXPECT_THAT(run.out, HasSubstr(kResetUsage));
     EXPECT_TRUE(f.server.requests().empty());
   }
@@ -231,18 +238,30 @@ TEST(GroupResetTest, ConfirmationAndPreviewRules) {
     std::string out;
   };
   const Case cases[] = {
-      {{"group-reset", "g1", "--all-topics", "--mode", "earliest"}, "n\n",
-       R"({"mode":"earliest"})", Asked("n\n") + kPreview + kResultTable},
-      {{"group-reset", "g1", "--all-topics", "--mode", "earliest"}, "y\n",
-       R"({"mode":"earliest","execute":true})", Asked("y\n") + kResultTable},
-      {{"group-reset", "g1", "-a", "-m", "latest"}, "",  // no answer: preview only
-       R"({"mode":"latest"})", Asked("") + kPreview + kResultTable},
-      {{"group-reset", "g1", "--topic", "t1", "--mode", "latest", "--execute", "--dry-run"}, "",
-       R"({"topic":"t1","mode":"latest"})", std::string(kPreview) + kResultTable},
-      {{"group-reset", "g1", "--topic", "t1", "--mode", "latest", "--dry-run"}, "",
-       R"({"topic":"t1","mode":"latest"})", std::string(kPreview) + kResultTable},
-      {{"group-reset", "--group", "g1", "-t", "t1", "-m", "LATEST", "-v", "x", "--execute"}, "",
-       R"({"topic":"t1","mode":"latest","value":"x","execute":true})", kResultTable},
+      {{"group-reset", "g1", "--all-topics", "--mode", "earliest"},
+       "n\n",
+       R"({"mode":"earliest"})",
+       Asked("n\n") + kPreview + kResultTable},
+      {{"group-reset", "g1", "--all-topics", "--mode", "earliest"},
+       "y\n",
+       R"({"mode":"earliest","execute":true})",
+       Asked("y\n") + kResultTable},
+      {{"group-reset", "g1", "-a", "-m", "latest"},
+       "",  // no answer: preview only
+       R"({"mode":"latest"})",
+       Asked("") + kPreview + kResultTable},
+      {{"group-reset", "g1", "--topic", "t1", "--mode", "latest", "--execute", "--dry-run"},
+       "",
+       R"({"topic":"t1","mode":"latest"})",
+       std::string(kPreview) + kResultTable},
+      {{"group-reset", "g1", "--topic", "t1", "--mode", "latest", "--dry-run"},
+       "",
+       R"({"topic":"t1","mode":"latest"})",
+       std::string(kPreview) + kResultTable},
+      {{"group-reset", "--group", "g1", "-t", "t1", "-m", "LATEST", "-v", "x", "--execute"},
+       "",
+       R"({"topic":"t1","mode":"latest","value":"x","execute":true})",
+       kResultTable},
       {{"group-reset", "g1", "--topic", "t1", "--mode", "DateTime", "--value",
         "2024-01-01T00:00:00.000Z", "--execute"},
        "",
@@ -268,8 +287,8 @@ TEST(GroupResetTest, ConfirmationAndPreviewRules) {
 TEST(GroupResetTest, JsonPrintsTheAnswerWithoutPreviewWarning) {
   Fixture f;
   f.server.On("PATCH", "/admin/consumergroups/g1", FakeResponse{200, kResults});
-  RunResult run = f.home.Run({"group-reset", "g1", "-t", "t1", "-m", "earliest", "--dry-run",
-                              "--json"});
+  RunResult run =
+      f.home.Run({"group-reset", "g1", "-t", "t1", "-m", "earliest", "--dry-run", "--json"});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kResults) + "\n");
   EXPECT_THAT(Sent(f.server), ElementsAre(R"(PATCH /admin/consumergroups/g1 )"
@@ -300,8 +319,8 @@ TEST(GroupDeleteTest, ConfirmationDecides) {
     bool forced = c.args.back() == "--force";
     if (c.deleted) {
       EXPECT_EQ(run.err, "");
-      EXPECT_EQ(run.out, (forced ? "" : asked(c.answer)) +
-                             "Consumer group g1 deleted successfully.\nOK\n");
+      EXPECT_EQ(run.out,
+                (forced ? "" : asked(c.answer)) + "Consumer group g1 deleted successfully.\nOK\n");
       EXPECT_THAT(Sent(f.server), ElementsAre("DELETE /admin/consumergroups/g1"));
     } else {
       EXPECT_EQ(run.out, asked(c.answer));

@@ -148,8 +148,7 @@ TEST(TopicCreateTest, ServerErrorIsReported) {
 constexpr char kGetT1[] = "GET /ui/topics/t1";
 
 std::string TopicWithConfigs(const std::string& configs) {
-  return R"({"name":"t1","partition_count":1,"replication_factor":1,"configs":[)" + configs +
-         "]}";
+  return R"({"name":"t1","partition_count":1,"replication_factor":1,"configs":[)" + configs + "]}";
 }
 
 TEST(TopicUpdateTest, ReadsTheTopicThenSendsTheChangesSorted) {
@@ -165,9 +164,11 @@ TEST(TopicUpdateTest, ReadsTheTopicThenSendsTheChangesSorted) {
        "[cleanup.policy retention.ms segment.ms]"},
       // Resetting takes the bare key; a value given with it is ignored.
       {{"topic-update", "t1", "-c", "retention.ms", "--default"},
-       R"({"configs":[{"name":"retention.ms","reset_to_default":true}]})", "[retention.ms]"},
+       R"({"configs":[{"name":"retention.ms","reset_to_default":true}]})",
+       "[retention.ms]"},
       {{"topic-update", "--name", "t1", "-c", "retention.ms=5", "-d"},
-       R"({"configs":[{"name":"retention.ms","reset_to_default":true}]})", "[retention.ms]"},
+       R"({"configs":[{"name":"retention.ms","reset_to_default":true}]})",
+       "[retention.ms]"},
       // With the reset switch no tiered-storage rule applies.
       {{"topic-update", "t1", "-c", "remote.storage.enable=true;cleanup.policy=compact", "-d"},
        R"({"configs":[{"name":"cleanup.policy","reset_to_default":true},)"
@@ -189,8 +190,10 @@ TEST(TopicUpdateTest, ReadsTheTopicThenSendsTheChangesSorted) {
     f.server.On("PATCH", "/admin/topics/t1", FakeResponse{200, ""});
     RunResult run = f.home.Run(c.args);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "Kafka topic configuration updated:\n- Topic name: t1\n"
-                       "- Updated configurations: " + c.keys + ".\nOK\n");
+    EXPECT_EQ(run.out,
+              "Kafka topic configuration updated:\n- Topic name: t1\n"
+              "- Updated configurations: " +
+                  c.keys + ".\nOK\n");
     EXPECT_THAT(Sent(f.server), ::testing::ElementsAre(kGetT1, "PATCH /admin/topics/t1 " + c.body));
   }
 }
@@ -295,9 +298,8 @@ TEST(TopicUpdateTest, UpdatedKeysAreBrightMagentaAndBoldWithColours) {
   Fixture f;
   f.server.On("GET", "/ui/topics/t1", FakeResponse{200, TopicWithConfigs("")});
   f.server.On("PATCH", "/admin/topics/t1", FakeResponse{200, ""});
-  RunResult run =
-      f.home.Run({"topic-update", "t1", "-c", "segment.ms=1;retention.ms=2"}, "",
-                 {{"NIMBRA_COLOR", "true"}});
+  RunResult run = f.home.Run({"topic-update", "t1", "-c", "segment.ms=1;retention.ms=2"}, "",
+                             {{"NIMBRA_COLOR", "true"}});
   EXPECT_EQ(run.err, "");
   EXPECT_THAT(run.out, HasSubstr("- Topic name: \x1b[36;1mt1\x1b[0m\n"
                                  "- Updated configurations: "
@@ -374,20 +376,22 @@ TEST(TopicPartitionsSetTest, SendsCountAndAssignmentsLeaderFirst) {
     f.server.On("PATCH", "/admin/topics/t1", FakeResponse{200, ""});
     RunResult run = f.home.Run(c.args);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "Kafka topic partitions updated:\n- Topic name: t1\n"
-                       "- Updated partition count: " + c.count + "\nOK\n");
+    EXPECT_EQ(run.out,
+              "Kafka topic partitions updated:\n- Topic name: t1\n"
+              "- Updated partition count: " +
+                  c.count + "\nOK\n");
     EXPECT_THAT(Sent(f.server), ::testing::ElementsAre("PATCH /admin/topics/t1 " + c.body));
   }
 }
 
 TEST(TopicPartitionsSetTest, RefusalsSendNothing) {
-  const std::string parse_error =
-      Failure("A replica assignment could not be parsed. An assignment should be in the form "
-              "'PARTITION_ID=BROKER_ID:BROKER_ID:...' where all partition ids and broker ids are "
-              "integers");
-  const std::string count_error =
-      Failure("The number of partitions is required. Please provide a partition value greater "
-              "than 0 with a preceding '-p' or '--partitions' flag.");
+  const std::string parse_error = Failure(
+      "A replica assignment could not be parsed. An assignment should be in the form "
+      "'PARTITION_ID=BROKER_ID:BROKER_ID:...' where all partition ids and broker ids are "
+      "integers");
+  const std::string count_error = Failure(
+      "The number of partitions is required. Please provide a partition value greater "
+      "than 0 with a preceding '-p' or '--partitions' flag.");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -424,8 +428,8 @@ TEST(TopicReplicasSetTest, SendsTheReplicaCount) {
   EXPECT_EQ(run.out,
             "Your request to set topic replicas for the topic t1 has been submitted. Run "
             "`kubectl vn topics` to view the updated replica count.\nOK\n");
-  EXPECT_THAT(Sent(f.server),
-              ::testing::ElementsAre(R"(PATCH /admin/topics/t1/replicas {"new_total_replicas":3})"));
+  EXPECT_THAT(Sent(f.server), ::testing::ElementsAre(
+                                  R"(PATCH /admin/topics/t1/replicas {"new_total_replicas":3})"));
 }
 
 TEST(TopicReplicasSetTest, MissingOrNonPositiveCountIsRefused) {
@@ -449,10 +453,12 @@ TEST(TopicDeleteRecordsTest, SendsOffsetsInPartitionOrderAfterConfirmation) {
     std::string body;
   };
   const Case cases[] = {
-      {{"topic-delete-records", "t1", "-p", "0:100;1:50", "-p", "0:200", "--force"}, "",
+      {{"topic-delete-records", "t1", "-p", "0:100;1:50", "-p", "0:200", "--force"},
+       "",
        R"({"records_to_delete":[{"partition":0,"before_offset":200},)"
        R"({"partition":1,"before_offset":50}]})"},
-      {{"topic-delete-records", "t1", "--partition-offset", "10:5;2:7"}, "y\n",
+      {{"topic-delete-records", "t1", "--partition-offset", "10:5;2:7"},
+       "y\n",
        R"({"records_to_delete":[{"partition":2,"before_offset":7},)"
        R"({"partition":10,"before_offset":5}]})"},
   };
@@ -465,7 +471,8 @@ TEST(TopicDeleteRecordsTest, SendsOffsetsInPartitionOrderAfterConfirmation) {
     std::string question =
         c.answer.empty() ? "" : Asked("Really delete records from topic 't1'? [y/N]> ", c.answer);
     EXPECT_EQ(run.out, question + "Deleted records on topic t1\nOK\n");
-    EXPECT_THAT(Sent(f.server), ::testing::ElementsAre("DELETE /admin/topics/t1/records " + c.body));
+    EXPECT_THAT(Sent(f.server),
+                ::testing::ElementsAre("DELETE /admin/topics/t1/records " + c.body));
   }
 }
 
@@ -480,17 +487,27 @@ TEST(TopicDeleteRecordsTest, RefusalsAndNoSendNothing) {
     std::string err;
   };
   const Case cases[] = {
-      {{"topic-delete-records", "t1"}, "", "",
+      {{"topic-delete-records", "t1"},
+       "",
+       "",
        Failure("Partition-offset option is required. Please specify with a preceding '-p' or "
                "'--partition-offset' flag.")},
-      {{"topic-delete-records", "t1", "-p", "0-100"}, "", "",
+      {{"topic-delete-records", "t1", "-p", "0-100"},
+       "",
+       "",
        Failure("Parsing partition-offset option failed.\n[0-100]" + format_tail)},
-      {{"topic-delete-records", "t1", "-p", "0:1", "-p", "1:x;2:3", "-f"}, "", "",
+      {{"topic-delete-records", "t1", "-p", "0:1", "-p", "1:x;2:3", "-f"},
+       "",
+       "",
        Failure("Parsing partition-offset option failed.\n[0:1 1:x;2:3]" + format_tail)},
-      {{"topic-delete-records", "t1", "-p", "0:1:2"}, "", "",
+      {{"topic-delete-records", "t1", "-p", "0:1:2"},
+       "",
+       "",
        Failure("Parsing partition-offset option failed.\n[0:1:2]" + format_tail)},
-      {{"topic-delete-records", "t1", "-p", "0:1"}, "n\n",
-       "Really delete records from topic 't1'? [y/N]> n\n", "Delete records canceled\n"},
+      {{"topic-delete-records", "t1", "-p", "0:1"},
+       "n\n",
+       "Really delete records from topic 't1'? [y/N]> n\n",
+       "Delete records canceled\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -507,12 +524,12 @@ TEST(TopicCommandsTest, CompleteTopicNamesForTheNameFlag) {
                                     "topic-replicas-set", "topic-delete-records"}) {
     SCOPED_TRACE(command);
     Fixture f;
-    f.server.On("GET", "/ui/topics",
-                FakeResponse{200, R"([{"name":"my-a"},{"name":"my-b"}])"});
+    f.server.On("GET", "/ui/topics", FakeResponse{200, R"([{"name":"my-a"},{"name":"my-b"}])"});
     RunResult run = f.home.Run({command, "--name", "my", "--autocomplete"});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "my-a my-b ");
-    EXPECT_THAT(Sent(f.server), ::testing::ElementsAre("GET /ui/topics?mode=cli&topic_filter=my%2A"));
+    EXPECT_THAT(Sent(f.server),
+                ::testing::ElementsAre("GET /ui/topics?mode=cli&topic_filter=my%2A"));
   }
 }
 

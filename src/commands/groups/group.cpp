@@ -33,10 +33,10 @@ void GroupCmd(CommandEnv& env) {
   summary.Print();
 
   ui.Print("");
-  ui::Table rows = ui.Table({T("GROUP_HDR_TOPIC"), T("GROUP_HDR_PARTITION"),
-                             T("GROUP_HDR_CURRENT_OFFSET"), T("GROUP_HDR_END_OFFSET"),
-                             T("GROUP_HDR_LAG"), T("GROUP_HDR_CLIENT"), T("GROUP_HDR_CONSUMER"),
-                             T("GROUP_HDR_HOST")});
+  ui::Table rows =
+      ui.Table({T("GROUP_HDR_TOPIC"), T("GROUP_HDR_PARTITION"), T("GROUP_HDR_CURRENT_OFFSET"),
+                T("GROUP_HDR_END_OFFSET"), T("GROUP_HDR_LAG"), T("GROUP_HDR_CLIENT"),
+                T("GROUP_HDR_CONSUMER"), T("GROUP_HDR_HOST")});
   for (const ConsumerRow& row : ConsumerRows(detail)) {
     rows.Add({row.topic, std::to_string(row.partition), row.currentOffset, row.endOffset, row.lag,
               row.clientID, row.consumerID, row.host});

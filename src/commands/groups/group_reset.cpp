@@ -28,12 +28,10 @@ void GroupResetCmd(CommandEnv& env) {
     Result<bool> answer = env.ui.Confirm(T("GROUP_RESET_CONFIRM"), {options->group});
     execute = answer && *answer;
   }
-  auto results = api::UpdateGroupOffsets(env.api, options->group,
-                                         {.topic = options->topic,
-                                          .mode = options->mode,
-                                          .value = options->value,
-                                          .execute = execute},
-                                         config->Json);
+  auto results = api::UpdateGroupOffsets(
+      env.api, options->group,
+      {.topic = options->topic, .mode = options->mode, .value = options->value, .execute = execute},
+      config->Json);
   if (!results) {
     ReportApiFailure(env.ui, results.error());
     return;
@@ -43,8 +41,8 @@ void GroupResetCmd(CommandEnv& env) {
     return;
   }
   if (!execute) env.ui.Print(T("GROUP_RESET_PREVIEW_WARNING"));
-  ui::Table table = env.ui.Table(
-      {T("GROUP_RESET_HDR_TOPIC"), T("GROUP_RESET_HDR_PARTITION"), T("GROUP_RESET_HDR_NEW_OFFSET")});
+  ui::Table table = env.ui.Table({T("GROUP_RESET_HDR_TOPIC"), T("GROUP_RESET_HDR_PARTITION"),
+                                  T("GROUP_RESET_HDR_NEW_OFFSET")});
   for (const api::GroupOffsetResult& result : results->value) {
     table.Add({result.topic, std::to_string(result.partition), std::to_string(result.offset)});
   }

@@ -14,8 +14,9 @@ std::vector<ConsumerRow> ConsumerRows(const api::GroupDetail& group) {
     row.currentOffset = std::to_string(offset.current_offset);
     row.endOffset = std::to_string(offset.end_offset);
     // Computed modulo 2^64: offsets far apart must not overflow a signed subtraction.
-    row.lag = std::to_string(static_cast<long long>(static_cast<unsigned long long>(
-        offset.end_offset) - static_cast<unsigned long long>(offset.current_offset)));
+    row.lag = std::to_string(
+        static_cast<long long>(static_cast<unsigned long long>(offset.end_offset) -
+                               static_cast<unsigned long long>(offset.current_offset)));
   }
   for (const api::Member& member : group.members) {
     for (const api::Assignment& assignment : member.assignments) {

@@ -54,8 +54,8 @@ void TopicDeleteRecordsCmd(CommandEnv& env) {
   }
   auto offsets = ParsePartitionOffsets(config->PartitionOffset);
   if (!offsets) {
-    env.ui.Failed(
-        T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED", {{"Error", offsets.error().message}}));
+    env.ui.Failed(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED",
+                    {{"Error", offsets.error().message}}));
     return;
   }
   if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE-RECORDS_CONFIRM",

@@ -29,10 +29,10 @@ void TopicPartitionsSetCmd(CommandEnv& env) {
     ReportApiFailure(env.ui, updated.error());
     return;
   }
-  env.ui.Print(T("TOPIC-PARTITION-SET_SUCCESS",
-                 {{"TopicName", ui::EntityNameColor(*name)},
-                  {"UpdatedPartitionCount",
-                   ui::EntityNameColor(std::to_string(config->Partitions))}}));
+  env.ui.Print(
+      T("TOPIC-PARTITION-SET_SUCCESS",
+        {{"TopicName", ui::EntityNameColor(*name)},
+         {"UpdatedPartitionCount", ui::EntityNameColor(std::to_string(config->Partitions))}}));
   env.ui.Ok();
 }
 
