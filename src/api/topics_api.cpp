@@ -198,6 +198,10 @@ Status DecodeYamlTopicList(std::string_view body, int status_code, TopicList& to
 }  // namespace
 
 Status DecodeTopicList(std::string_view body, TopicList& topics) {
+  // Real entries are longer than this, so the list does not grow by copying (a list of shorter
+  // ones still grows as usual); capacity left unused is never touched and costs no memory.
+  constexpr std::size_t kShortestEntry = 64;
+  topics.reserve(topics.size() + body.size() / kShortestEntry);
   TopicListReader reader(topics);
   bool parsed = Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
                                 /*strict=*/false);

@@ -139,10 +139,9 @@ TEST(ClusterConfigTest, JsonPrintsOnlyTheConfigurationArray) {
   }
 }
 
-constexpr char kBroker[] =
-    R"({"id":2,"host":"broker-2.example","port":9092,)"
-    R"("configs":[{"name":"broker.id","value":"2","is_read_only":true},)"
-    R"({"name":"ssl.truststore.password","is_sensitive":true}]})";
+constexpr char kBroker[] = R"({"id":2,"host":"broker-2.example","port":9092,)"
+                           R"("configs":[{"name":"broker.id","value":"2","is_read_only":true},)"
+                           R"({"name":"ssl.truststore.password","is_sensitive":true}]})";
 
 TEST(BrokerTest, IdFromFlagOrArgumentFlagWinning) {
   struct Case {
@@ -209,8 +208,8 @@ TEST(BrokerTest, JsonPrintsTheAnswerAsReceived) {
 
 TEST(BrokerTest, UnusableIdIsRefusedBeforeAnyRequest) {
   const std::vector<std::vector<std::string>> cases = {
-      {"broker"},        {"broker", "abc"},           {"broker", "--broker", "-1"},
-      {"broker-config"}, {"broker-config", "1x"},     {"broker-config", "x7"},
+      {"broker"},        {"broker", "abc"},       {"broker", "--broker", "-1"},
+      {"broker-config"}, {"broker-config", "1x"}, {"broker-config", "x7"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -218,8 +217,7 @@ TEST(BrokerTest, UnusableIdIsRefusedBeforeAnyRequest) {
     RunResult run = f.home.Run(args);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "FAILED\nBroker id is required. The value must be 0 or greater.\n\n");
+    EXPECT_EQ(run.err, "FAILED\nBroker id is required. The value must be 0 or greater.\n\n");
     EXPECT_TRUE(f.server.requests().empty());
   }
 }
