@@ -23,8 +23,7 @@ std::string BrowserProgram(const Environment& env) {
 #endif
 }
 
-Status OpenBrowser(const std::string& url, const Environment& env,
-                   std::chrono::milliseconds wait) {
+Status OpenBrowser(const std::string& url, const Environment& env, std::chrono::milliseconds wait) {
   std::string program = BrowserProgram(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -23,20 +23,21 @@ constexpr std::string_view kTerminate = "Terminate command";
 // The user's answer to the unknown-authority question, applied to `config`.
 Status ChooseTrustForUnknownAuthority(ui::UI& ui, config::Config& config) {
   std::string choice;
-  Status chosen = ui.ChoicesPrompt("The OIDC server's certificate is not signed by a known "
-                                   "authority. Select one of the below options to proceed",
-                                   {std::string(kInsecure), std::string(kAddCertificate),
-                                    std::string(kTerminate)},
-                                   {.Required = true})
-                      .Resolve(&choice);
+  Status chosen =
+      ui.ChoicesPrompt(
+            "The OIDC server's certificate is not signed by a known "
+            "authority. Select one of the below options to proceed",
+            {std::string(kInsecure), std::string(kAddCertificate), std::string(kTerminate)},
+            {.Required = true})
+          .Resolve(&choice);
   if (!chosen) return chosen;
   if (choice == kInsecure) {
     config.SkipSslValidation = true;
     return {};
   }
   if (choice == kAddCertificate) {
-    return ui.Prompt("Enter the location where the certificate or bundle is stored",
-                     {.Required = true})
+    return ui
+        .Prompt("Enter the location where the certificate or bundle is stored", {.Required = true})
         .Resolve(&config.OidcServerCaCert);
   }
   return Fail("Command terminated");
@@ -51,8 +52,8 @@ Result<bool> AskToOpenBrowser(ui::UI& ui) {
     if (lower == "y" || lower == "n") return {};
     return Fail("Invalid input, please enter 'y' or 'n'");
   };
-  Status asked = ui.Prompt("Open login page in the browser (y/n)?", std::move(options))
-                     .Resolve(&answer);
+  Status asked =
+      ui.Prompt("Open login page in the browser (y/n)?", std::move(options)).Resolve(&answer);
   if (!asked) return Fail(asked.error());
   return ToLower(answer) == "y";
 }
@@ -75,11 +76,10 @@ void OpenLoginPage(ui::UI& ui, const DeviceAuthorization& device, const LoginSea
 }
 
 bool HasAdminRole(const UserInfoClaims& claims) {
-  return std::any_of(claims.effectiveRoles.begin(), claims.effectiveRoles.end(),
-                     [](const std::string& role) {
-                       return std::find(kAdminRoles.begin(), kAdminRoles.end(), role) !=
-                              kAdminRoles.end();
-                     });
+  return std::any_of(
+      claims.effectiveRoles.begin(), claims.effectiveRoles.end(), [](const std::string& role) {
+        return std::find(kAdminRoles.begin(), kAdminRoles.end(), role) != kAdminRoles.end();
+      });
 }
 
 }  // namespace
@@ -88,15 +88,15 @@ Status GetOidcInfoAndAuthenticate(const api::APIClient& api, config::Config& con
                                   long long timeout_seconds, ui::UI& ui, const LoginSeams& seams) {
   auto info = api::GetOIDCServerInfo(api);
   if (!info) {
-    return Fail(Sprintf("An error occured while fetching OIDC server info.\nError: %s",
-                        {info.error()}));
+    return Fail(
+        Sprintf("An error occured while fetching OIDC server info.\nError: %s", {info.error()}));
   }
   config.DeviceClientID = info->client_id;
 
   if (!config.SkipSslValidation && config.OidcServerCaCert.empty()) {
-    auto unknown = seams.probe ? seams.probe(info->base_url, timeout_seconds)
-                               : IsServerCertSignedByUnknownAuthority(info->base_url,
-                                                                      timeout_seconds);
+    auto unknown = seams.probe
+                       ? seams.probe(info->base_url, timeout_seconds)
+                       : IsServerCertSignedByUnknownAuthority(info->base_url, timeout_seconds);
     if (!unknown) return Fail(unknown.error());
     if (*unknown) {
       if (Status chosen = ChooseTrustForUnknownAuthority(ui, config); !chosen) return chosen;
@@ -106,8 +106,8 @@ Status GetOidcInfoAndAuthenticate(const api::APIClient& api, config::Config& con
   auto client = GetHttpClientForDeviceOidc(config.SkipSslValidation, config.OidcServerCaCert,
                                            timeout_seconds);
   if (!client) {
-    return Fail(Sprintf("An error occured while initializing http client.\nError: %s",
-                        {client.error()}));
+    return Fail(
+        Sprintf("An error occured while initializing http client.\nError: %s", {client.error()}));
   }
   auto provider = DiscoverProvider(**client, info->base_url);
   if (!provider) {
@@ -138,8 +138,7 @@ Status GetOidcInfoAndAuthenticate(const api::APIClient& api, config::Config& con
 
   auto claims = FetchUserInfo(**client, *provider, token->access_token);
   if (!claims) {
-    return Fail(
-        Sprintf("An error occured while requesting for userinfo.\n%s", {claims.error()}));
+    return Fail(Sprintf("An error occured while requesting for userinfo.\n%s", {claims.error()}));
   }
   if (!HasAdminRole(*claims)) {
     return Fail(Sprintf("User %s does not have admin role.\n", {claims->preferred_username}));

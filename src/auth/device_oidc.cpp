@@ -24,8 +24,8 @@ struct StoredLogin {
 
 StoredLogin ReadStoredLogin(config::PluginConfig& store) {
   auto text = [&](const char* key) { return store.GetString(key).value_or(""); };
-  return {text("device-client-id"), text("token-url"), text("access-token"),
-          text("refresh-token"), text("expiry")};
+  return {text("device-client-id"), text("token-url"), text("access-token"), text("refresh-token"),
+          text("expiry")};
 }
 
 void Save(config::PluginConfig& store, const char* key, const std::string& value) {
@@ -39,10 +39,12 @@ void Save(config::PluginConfig& store, const char* key, const std::string& value
 
 std::string TokenLockPath(const std::string& config_path) { return config_path + ".lock"; }
 
-Result<std::unique_ptr<api::APIClient>> DeviceOidcApiClient(
-    ui::UI& ui, long long timeout_seconds, const config::Config& config,
-    const std::string& admin_endpoint, const std::string& client_auth_endpoint,
-    const std::string& schema_reg_endpoint, config::PluginContext& context) {
+Result<std::unique_ptr<api::APIClient>> DeviceOidcApiClient(ui::UI& ui, long long timeout_seconds,
+                                                            const config::Config& config,
+                                                            const std::string& admin_endpoint,
+                                                            const std::string& client_auth_endpoint,
+                                                            const std::string& schema_reg_endpoint,
+                                                            config::PluginContext& context) {
   return DeviceOidcApiClient(ui, timeout_seconds, config, admin_endpoint, client_auth_endpoint,
                              schema_reg_endpoint, context,
                              [] { return std::chrono::system_clock::now(); });

@@ -110,7 +110,8 @@ Result<DeviceAuthorization> RequestDeviceAuthorization(const rest::Client& clien
   device.user_code = Text(exchange.body, "user_code");
   device.verification_uri = Text(exchange.body, "verification_uri");
   // Some providers still use the draft's name.
-  if (device.verification_uri.empty()) device.verification_uri = Text(exchange.body, "verification_url");
+  if (device.verification_uri.empty())
+    device.verification_uri = Text(exchange.body, "verification_url");
   device.verification_uri_complete = Text(exchange.body, "verification_uri_complete");
   device.expires_in = Seconds(exchange.body, "expires_in");
   device.interval = Seconds(exchange.body, "interval");

@@ -24,9 +24,9 @@ Status GetJson(const rest::Client& client, const rest::Request& request, Json& b
   if (outcome.response) {
     int code = outcome.response->status_code;
     if (code < 200 || code > 299) {
-      return Fail(Error(std::to_string(code) + " " + rest::StatusText(code) + ": " +
-                            outcome.response->body,
-                        code));
+      return Fail(
+          Error(std::to_string(code) + " " + rest::StatusText(code) + ": " + outcome.response->body,
+                code));
     }
   }
   if (outcome.error) return Fail(*outcome.error);
@@ -46,8 +46,8 @@ Result<ProviderMetadata> DiscoverProvider(const rest::Client& client, const std:
   std::string base = issuer;
   while (!base.empty() && base.back() == '/') base.pop_back();
   Json document;
-  if (Status got = GetJson(client, rest::GetRequest(base + "/.well-known/openid-configuration"),
-                           document);
+  if (Status got =
+          GetJson(client, rest::GetRequest(base + "/.well-known/openid-configuration"), document);
       !got) {
     return Fail(got.error());
   }

@@ -17,8 +17,8 @@ struct ProviderMetadata {
   std::string userinfo_endpoint;
 };
 
-/// OpenID Connect Discovery: GET `issuer` (without a final "/") + "/.well-known/openid-configuration";
-/// the document's issuer must equal `issuer`.
+/// OpenID Connect Discovery: GET `issuer` (without a final "/") +
+/// "/.well-known/openid-configuration"; the document's issuer must equal `issuer`.
 Result<ProviderMetadata> DiscoverProvider(const rest::Client& client, const std::string& issuer);
 
 /// The userinfo claims the login checks.

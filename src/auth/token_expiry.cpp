@@ -38,8 +38,8 @@ Result<Expiry> ParseExpiry(std::string_view text) {
   auto hour = Digits(text, 11, 2);
   auto minute = Digits(text, 14, 2);
   auto second = Digits(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' ||
-      text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
+      text[10] != 'T' || text[13] != ':' || text[16] != ':') {
     return invalid("not of the form 2006-01-02T15:04:05Z07:00");
   }
   using namespace std::chrono;

@@ -30,13 +30,13 @@ class DeviceLoginTest : public ::testing::Test {
     });
     issuer_ = provider_.url();
     provider_.On("GET", "/.well-known/openid-configuration", [this](const RecordedRequest&) {
-      return FakeResponse{200, Json{{"issuer", discovered_issuer_.empty() ? issuer_
-                                                                          : discovered_issuer_},
-                                    {"authorization_endpoint", issuer_ + "/auth"},
-                                    {"device_authorization_endpoint", issuer_ + "/device/auth"},
-                                    {"token_endpoint", issuer_ + "/token"},
-                                    {"userinfo_endpoint", issuer_ + "/me"}}
-                                   .dump()};
+      return FakeResponse{
+          200, Json{{"issuer", discovered_issuer_.empty() ? issuer_ : discovered_issuer_},
+                    {"authorization_endpoint", issuer_ + "/auth"},
+                    {"device_authorization_endpoint", issuer_ + "/device/auth"},
+                    {"token_endpoint", issuer_ + "/token"},
+                    {"userinfo_endpoint", issuer_ + "/me"}}
+                   .dump()};
     });
     provider_.On("POST", "/device/auth", [this](const RecordedRequest&) {
       return FakeResponse{200, device_answer_.dump()};
@@ -52,8 +52,8 @@ class DeviceLoginTest : public ::testing::Test {
       opened_.push_back(url);
       return browser_;
     };
-    seams_.clock = PollClock{[] { return std::chrono::system_clock::now(); },
-                             [](std::chrono::seconds) {}};
+    seams_.clock =
+        PollClock{[] { return std::chrono::system_clock::now(); }, [](std::chrono::seconds) {}};
   }
 
   Status Login(const std::string& input) {
@@ -67,13 +67,15 @@ class DeviceLoginTest : public ::testing::Test {
   FakeHttpServer provider_;
   std::string issuer_;
   std::string discovered_issuer_;
-  Json device_answer_ = {{"device_code", "dc"},
-                         {"user_code", "ABCD-EFGH"},
-                         {"verification_uri", "https://op.test/device"},
-                         {"verification_uri_complete", "https://op.test/device?user_code=ABCD-EFGH"},
-                         {"expires_in", 600},
-                         {"interval", 1}};
-  FakeResponse userinfo_{200, R"({"preferred_username":"alice","effectiveRoles":["varnis-admin"]})"};
+  Json device_answer_ = {
+      {"device_code", "dc"},
+      {"user_code", "ABCD-EFGH"},
+      {"verification_uri", "https://op.test/device"},
+      {"verification_uri_complete", "https://op.test/device?user_code=ABCD-EFGH"},
+      {"expires_in", 600},
+      {"interval", 1}};
+  FakeResponse userinfo_{200,
+                         R"({"preferred_username":"alice","effectiveRoles":["varnis-admin"]})"};
   bool unknown_authority_ = false;
   Status browser_;
   std::vector<std::string> probed_;
@@ -147,7 +149,8 @@ TEST_F(DeviceLoginTest, ShowsTheAddressAndCodeWhenTheBrowserCannotHelp) {
   opened_.clear();
   ASSERT_TRUE(Login("y\n"));
   EXPECT_EQ(opened_, std::vector<std::string>{"https://op.test/device"});
-  EXPECT_THAT(Out(), HasSubstr("Enter the code ABCD-EFGH on the login page https://op.test/device\n"));
+  EXPECT_THAT(Out(),
+              HasSubstr("Enter the code ABCD-EFGH on the login page https://op.test/device\n"));
 }
 
 TEST_F(DeviceLoginTest, AnUnknownAuthorityAsksWhatToDo) {
@@ -214,8 +217,9 @@ TEST_F(DeviceLoginTest, ReportsEachStepsFailure) {
     ASSERT_FALSE(login);
     EXPECT_EQ(login.error().message,
               "An error occured in device authentication request.\noauth2: \"invalid_client\"");
-    provider_.On("POST", "/device/auth",
-                 [this](const RecordedRequest&) { return FakeResponse{200, device_answer_.dump()}; });
+    provider_.On("POST", "/device/auth", [this](const RecordedRequest&) {
+      return FakeResponse{200, device_answer_.dump()};
+    });
   }
   {
     userinfo_ = {401, "invalid token", "text/plain"};

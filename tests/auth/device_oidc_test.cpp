@@ -140,8 +140,10 @@ TEST_F(DeviceOidcApiClientTest, ReportsWhyTheCommandCannotRun) {
   }
   {
     captured_.err.str("");
-    oidc_.On("POST", "/token",
-             FakeResponse{400, R"({"error":"invalid_grant","error_description":"grant request is invalid"})"});
+    oidc_.On(
+        "POST", "/token",
+        FakeResponse{
+            400, R"({"error":"invalid_grant","error_description":"grant request is invalid"})"});
     StoreLogin(ExpiryIn(seconds(-100)));
     std::string before = ReadText(ConfigPath());
     auto client = Build(ReadRecord());

@@ -12,8 +12,8 @@ namespace vn::auth {
 namespace {
 
 using std::chrono::seconds;
-using testing::PlainClient;
 using ::testing::ElementsAre;
+using testing::PlainClient;
 using vn::testing::FakeHttpServer;
 using vn::testing::FakeResponse;
 using vn::testing::RecordedRequest;
@@ -21,8 +21,7 @@ using vn::testing::RecordedRequest;
 // A clock that only moves when the poller sleeps, and remembers every sleep.
 struct FakeTime {
   std::chrono::system_clock::time_point now =
-      std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2030) /
-                                                                  1 / 1));
+      std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2030) / 1 / 1));
   std::vector<long long> sleeps;
   PollClock Clock() {
     return {[this] { return now; },
@@ -75,12 +74,11 @@ TEST(DeviceAuthorizationTest, ReportsRefusals) {
   FakeHttpServer server;
   server.On("POST", "/device/auth", Refusal("invalid_client", "client not found"));
   server.On("POST", "/plain", FakeResponse{502, "bad gateway", "text/plain"});
-  auto refused = RequestDeviceAuthorization(*PlainClient(), server.url() + "/device/auth", "x",
-                                            {"openid"});
+  auto refused =
+      RequestDeviceAuthorization(*PlainClient(), server.url() + "/device/auth", "x", {"openid"});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, R"(oauth2: "invalid_client" "client not found")");
-  auto plain =
-      RequestDeviceAuthorization(*PlainClient(), server.url() + "/plain", "x", {"openid"});
+  auto plain = RequestDeviceAuthorization(*PlainClient(), server.url() + "/plain", "x", {"openid"});
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error().message,
             "oauth2: cannot fetch token: 502 Bad Gateway\nResponse: bad gateway");
@@ -91,7 +89,8 @@ TEST(DeviceAuthorizationTest, ReportsRefusals) {
 
 TEST(PollDeviceTokenTest, WaitsWhilePendingAndSlowsDownWhenAsked) {
   FakeHttpServer server;
-  Script(server, {Refusal("authorization_pending"), Refusal("slow_down"),
+  Script(server, {Refusal("authorization_pending"),
+                  Refusal("slow_down"),
                   Refusal("authorization_pending"),
                   {200, R"({"access_token":"at","token_type":"Bearer","refresh_token":"rt",
                            "expires_in":300})"}});
@@ -118,8 +117,8 @@ TEST(PollDeviceTokenTest, StopsOnOtherAnswersAndAtExpiry) {
     Script(server, {Refusal("authorization_pending"),
                     Refusal("access_denied", "End-User aborted interaction")});
     FakeTime time;
-    auto token = PollDeviceToken(*PlainClient(), server.url() + "/token", "c", {}, {.device_code = "dc"},
-                                 time.Clock());
+    auto token = PollDeviceToken(*PlainClient(), server.url() + "/token", "c", {},
+                                 {.device_code = "dc"}, time.Clock());
     ASSERT_FALSE(token);
     EXPECT_EQ(token.error().message, R"(oauth2: "access_denied" "End-User aborted interaction")");
     EXPECT_EQ(time.sleeps, (std::vector<long long>{5, 5}));  // no interval given: 5 seconds
@@ -147,15 +146,17 @@ TEST(PollDeviceTokenTest, StopsOnOtherAnswersAndAtExpiry) {
 }
 
 TEST(RefreshTokenTest, UsesTheRefreshGrantAndKeepsAnUnrotatedRefreshToken) {
-  auto now = std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2030) / 1 / 1));
+  auto now =
+      std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2030) / 1 / 1));
   struct Case {
     std::string answer;
     std::string refresh_token;
     bool expires;
   };
-  for (const Case& c : {Case{R"({"access_token":"new","refresh_token":"rotated","expires_in":"60"})",
-                             "rotated", true},
-                        Case{R"({"access_token":"new"})", "old", false}}) {
+  for (const Case& c :
+       {Case{R"({"access_token":"new","refresh_token":"rotated","expires_in":"60"})", "rotated",
+             true},
+        Case{R"({"access_token":"new"})", "old", false}}) {
     SCOPED_TRACE(c.answer);
     FakeHttpServer server;
     server.On("POST", "/token", FakeResponse{200, c.answer});

@@ -21,7 +21,8 @@ TEST(OidcTransportOptionsTest, TrustComesFromTheFlagTheFileOrTheSystem) {
   TempDir dir;
   vn::testing::TestPki pki = vn::testing::MakeTestPki(dir.Path());
   // A bundle with a key and two certificates: only the certificates are trusted.
-  WriteText(dir.Path("bundle.pem"), pki.server.key_pem + pki.ca_pem + "junk\n" + pki.client.cert_pem);
+  WriteText(dir.Path("bundle.pem"),
+            pki.server.key_pem + pki.ca_pem + "junk\n" + pki.client.cert_pem);
   WriteText(dir.Path("empty.pem"), "no certificates here\n");
 
   auto skip = OidcTransportOptions(true, dir.Path("bundle.pem"), 7);

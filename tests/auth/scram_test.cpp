@@ -22,10 +22,10 @@ TEST(ScramAuthenticationTest, KeepsTheWholePassword) {
     const char* password;
     const char* pair;
   };
-  for (const Case& c : {Case{"alice", "secret", "alice:secret"},
-                        Case{"alice", "se:cr:et", "alice:se:cr:et"},
-                        Case{"alice", "", "alice:"}, Case{"", "", ":"},
-                        Case{"bob", "p\xc3\xa4ss word", "bob:p\xc3\xa4ss word"}}) {
+  for (const Case& c :
+       {Case{"alice", "secret", "alice:secret"}, Case{"alice", "se:cr:et", "alice:se:cr:et"},
+        Case{"alice", "", "alice:"}, Case{"", "", ":"},
+        Case{"bob", "p\xc3\xa4ss word", "bob:p\xc3\xa4ss word"}}) {
     SCOPED_TRACE(c.pair);
     std::string stored = ScramAuthentication(c.user, c.password);
     EXPECT_EQ(Base64Decode(stored).value_or("<bad>"), c.pair);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "e2e/harness.h"
@@ -108,9 +107,9 @@ class InitE2eTest : public ::testing::Test {
   }
   void UseKubeconfig(const std::string& server) {
     std::string path = home_.dir() + "/kubeconfig";
-    kube::testing::WriteText(path, kube::testing::KubeconfigText(
-                                       server, {{"certificate-authority", pki_.ca_file}},
-                                       {{"token", kKubeToken}}));
+    kube::testing::WriteText(
+        path, kube::testing::KubeconfigText(server, {{"certificate-authority", pki_.ca_file}},
+                                            {{"token", kKubeToken}}));
     env_["KUBECONFIG"] = path;
   }
   void AddInstance(const Json& instance) {
@@ -151,9 +150,8 @@ TEST_F(InitE2eTest, ManualRoadWithCredentialsGiven) {
   EXPECT_EQ(stored["auth-type"], "scram-sha-512");
   // Base64 of "alice:pa:ss:word": the password is kept whole.
   EXPECT_EQ(stored["authentication"], "YWxpY2U6cGE6c3M6d29yZA==");
-  EXPECT_EQ(stored["endpoints"], (Json{{"api-url", admin_.url()},
-                                       {"clientauth-url", ""},
-                                       {"schema-reg-url", ""}}));
+  EXPECT_EQ(stored["endpoints"],
+            (Json{{"api-url", admin_.url()}, {"clientauth-url", ""}, {"schema-reg-url", ""}}));
   EXPECT_EQ(stored["operator-based"], true);
   EXPECT_EQ(StoredMode(), 0600u);
   auto requests = admin_.requests();
@@ -166,8 +164,8 @@ TEST_F(InitE2eTest, ManualRoadWithCredentialsGiven) {
 TEST_F(InitE2eTest, AuthTypeMustBeExactOtherwiseItIsAsked) {
   // A cluster without instances: after the question, the manual road.
   Kube().AddNamespace("kafka");
-  RunResult run = Init({"--auth-type", "SCRAM-SHA-512", "--api-url", admin_.url()},
-                       "1\nalice\nsecret\nn\n");
+  RunResult run =
+      Init({"--auth-type", "SCRAM-SHA-512", "--api-url", admin_.url()}, "1\nalice\nsecret\nn\n");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_THAT(run.out,
@@ -178,6 +176,65 @@ TEST_F(InitE2eTest, AuthTypeMustBeExactOtherwiseItIsAsked) {
   EXPECT_EQ(Stored()["authentication"], "YWxpY2U6c2VjcmV0");
 }
 
+TEST_F(InitE2eTest, SkippingCertificateChecksIsRememberedByTheHost) {
+  RunResult run =
+      Init({"--auth-type", "scram-sha-512", "-u", "alice", "-p", "pw", "--api-url", admin_.url(),
+            "--schema-reg-url", "https://registry.test", "--skip-ssl-validation"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Json::parse(home_.ReadFile("config.json"))["SSLDisabled"], true);
+  EXPECT_EQ(Stored()["skip-ssl-validation"], true);
+  EXPECT_EQ(Stored()["endpoints"]["schema-reg-url"], "https://registry.test");
+}
+
+TEST_F(InitE2eTest, WithoutAnAnswerToTheTypeQuestionNothingHappens) {
+  RunResult run = Init({"--api-url", admin_.url()});
+  const std::string question =
+      "Select authentication type from below:\n1. scram-sha-512\n2. device-oidc\nEnter a number> ";
+  EXPECT_EQ(run.out, question + "\nPlease enter a number between 1 to 2.\n" + question);
+  EXPECT_EQ(run.err, "FAILED\nCould not read from input: EOF\n\n");
+  EXPECT_TRUE(admin_.requests().empty());
+}
+
+TEST_F(InitE2eTest, DeviceOidcFailuresBeforeTheLogin) {
+  struct Case {
+    const char* name;
+    FakeResponse liveness;
+    FakeResponse cli_config;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"admin API down",
+       {503, R"({"message":"maintenance"})"},
+       {200, "{}"},
+       "",
+       "FAILED\nThe below error occured while connecting to Admin API:\nError response from "
+       "server. Status code: 503. maintenance\n\n"},
+      {"no OIDC settings",
+       {200, R"({"status":"OK"})"},
+       {404, R"({"message":"not found"})"},
+       "\nIs there a Schema Registry Endpoint (y/n)?> y\nSchema Registry URL> https://sr.test\n",
+       "FAILED\nAuthentication failed.\nAn error occured while fetching OIDC server info.\nError: "
+       "Error response from server. Status code: 404. not found\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home_.WriteFile("plugins/varnis/config.json",
+                    R"({"auth-type":"device-oidc","access-token":"old","refresh-token":"old"})");
+    admin_.On("GET", "/liveness", c.liveness);
+    admin_.On("GET", "/cliConfig", c.cli_config);
+    RunResult run =
+        Init({"--auth-type", "device-oidc", "--api-url", admin_.url()}, "y\nhttps://sr.test\n");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    Json stored = Stored();
+    EXPECT_EQ(stored["access-token"], "");
+    EXPECT_EQ(stored["refresh-token"], "");
+    EXPECT_EQ(stored["auth-type"], "device-oidc");
+    EXPECT_EQ(StoredMode(), 0600u);
+  }
+}
+
 TEST_F(InitE2eTest, BrokenKubeconfig) {
   home_.WriteFile("kubeconfig", "clusters: [this is not\n");
   env_["KUBECONFIG"] = home_.dir() + "/kubeconfig";
@@ -185,7 +242,8 @@ TEST_F(InitE2eTest, BrokenKubeconfig) {
   RunResult invalid = Init({"--auth-type", "foo"});
   EXPECT_EQ(invalid.exit_status, 0);
   EXPECT_EQ(invalid.out, "");
-  EXPECT_THAT(invalid.err, ::testing::StartsWith("FAILED\nConfiguring Kubernetes client failed:\n"));
+  EXPECT_THAT(invalid.err,
+              ::testing::StartsWith("FAILED\nConfiguring Kubernetes client failed:\n"));
   EXPECT_THAT(invalid.err,
               HasSubstr("\nYou may need to login to the cluster using 'oc login' or 'kubectl "
                         "use-context'. If you are using IAM authentication from Zarlow use "
@@ -202,10 +260,10 @@ TEST_F(InitE2eTest, BrokenKubeconfig) {
 TEST_F(InitE2eTest, SingleInstanceIsChosenWithoutAPrompt) {
   Kube().AddNamespace("default");
   Kube().AddNamespace("kafka");
-  Json prod = Instance("prod", "kafka", admin_.url(),
-                       {{{"name", "ui"}, {"type", "UI"}, {"uri", "https://ui.example.test"}},
-                        {{"name", "apicurioregistry"}, {"type", "API"},
-                         {"uri", "https://registry.example.test"}}});
+  Json prod = Instance(
+      "prod", "kafka", admin_.url(),
+      {{{"name", "ui"}, {"type", "UI"}, {"uri", "https://ui.example.test"}},
+       {{"name", "apicurioregistry"}, {"type", "API"}, {"uri", "https://registry.example.test"}}});
   prod["spec"] = Json::parse(R"({"strimziOverrides":{"kafka":{"listeners":[
       {"name":"external","type":"route"},{"name":"plain","type":"internal"},
       {"name":"gone","type":"route"},{"name":"tls","type":"nodeport"}]}}})");
@@ -240,11 +298,12 @@ TEST_F(InitE2eTest, SingleInstanceIsChosenWithoutAPrompt) {
   EXPECT_EQ(StoredMode(), 0600u);
 
   const std::string apis = std::string("/apis/") + kGroup + "/v1beta2/namespaces/";
-  EXPECT_THAT(Lines(Kube().requests()),
-              ElementsAre("GET /api/v1/namespaces", "GET " + apis + "default/varnis",
-                          "GET " + apis + "kafka/varnis", "GET " + apis + "default/kafkausers/alice",
-                          "GET " + apis + "kafka/kafkausers/alice",
-                          "GET " + apis + "kafka/kafkausers/alice"));
+  EXPECT_THAT(
+      Lines(Kube().requests()),
+      ElementsAre("GET /api/v1/namespaces", "GET " + apis + "default/varnis",
+                  "GET " + apis + "kafka/varnis", "GET " + apis + "default/kafkausers/alice",
+                  "GET " + apis + "kafka/kafkausers/alice",
+                  "GET " + apis + "kafka/kafkausers/alice"));
   for (const KubeRequest& r : Kube().requests()) {
     EXPECT_EQ(r.Header("Authorization"), std::string("Bearer ") + kKubeToken);
   }
@@ -309,8 +368,8 @@ TEST_F(InitE2eTest, AdminAddressGivenMustMatchTheFoundOne) {
   AddKafkaUser(KafkaUser("alice", "kafka", "prod"));
   // An https address without a port is the same as port 443.
   AddInstance(Instance("prod", "kafka", "https://127.0.0.1:443/api"));
-  RunResult same = Init(
-      {"--auth-type", "scram-sha-512", "-u", "alice", "-p", "pw", "--api-url", "https://127.0.0.1"});
+  RunResult same = Init({"--auth-type", "scram-sha-512", "-u", "alice", "-p", "pw", "--api-url",
+                         "https://127.0.0.1"});
   EXPECT_THAT(same.err, Not(HasSubstr("does not match")));
   EXPECT_THAT(same.out, HasSubstr("Varnis API endpoint:   https://127.0.0.1:443/api   \n"));
 
@@ -319,11 +378,13 @@ TEST_F(InitE2eTest, AdminAddressGivenMustMatchTheFoundOne) {
     const char* err;
   };
   for (const Case& c :
-       {Case{"http://127.0.0.1", "FAILED\nAdmin API endpoint does not match with any of the "
-                                 "routes in the cluster.\nYou may need to run 'orbctl login'\n\n"},
-        Case{"https://127.0.0.1:8443", "FAILED\nAdmin API endpoint does not match with any of the "
-                                       "routes in the cluster.\nYou may need to run 'orbctl "
-                                       "login'\n\n"},
+       {Case{"http://127.0.0.1",
+             "FAILED\nAdmin API endpoint does not match with any of the "
+             "routes in the cluster.\nYou may need to run 'orbctl login'\n\n"},
+        Case{"https://127.0.0.1:8443",
+             "FAILED\nAdmin API endpoint does not match with any of the "
+             "routes in the cluster.\nYou may need to run 'orbctl "
+             "login'\n\n"},
         Case{"https://127.0.0.1:x", "FAILED\nFailed to parse provided admin API endpoint.\n\n"}}) {
     SCOPED_TRACE(c.given);
     RunResult run =
@@ -340,13 +401,14 @@ TEST_F(InitE2eTest, WithoutARegistryTheAdminAddressIsStoredForIt) {
   RunResult run = Init({"--auth-type", "scram-sha-512", "-u", "alice", "-p", "pw",
                         "--schema-reg-url", "https://given-registry.test"});
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, Summary({{"Namespace:", "kafka"},
-                              {"Name:", "prod"},
-                              {"Varnis API endpoint:", admin_.url()},
-                              {"Varnis API status:", "OK"},
-                              {"Apicurio Registry endpoint:", admin_.url()},
-                              {"Varnis bootstrap address:", "No Varnis bootstrap addresses found"}}) +
-                         "OK\n");
+  EXPECT_EQ(run.out,
+            Summary({{"Namespace:", "kafka"},
+                     {"Name:", "prod"},
+                     {"Varnis API endpoint:", admin_.url()},
+                     {"Varnis API status:", "OK"},
+                     {"Apicurio Registry endpoint:", admin_.url()},
+                     {"Varnis bootstrap address:", "No Varnis bootstrap addresses found"}}) +
+                "OK\n");
   EXPECT_EQ(Stored()["endpoints"]["schema-reg-url"], admin_.url());
 }
 
@@ -358,11 +420,13 @@ TEST_F(InitE2eTest, CredentialCheckRefusalsLeaveNewCredentialsAndNoEndpoints) {
     int status;
     std::string failure;
   };
-  for (const Case& c : {Case{401, "FAILED\nError response from server. Status code: 401. Invalid "
-                                  "credentials\nAuthentication failed. Please check the "
-                                  "SCRAM-SHA-512 username and password.\n\n"},
-                        Case{500, "FAILED\nVarnis API request failed:\nError response from "
-                                  "server. Status code: 500. Invalid credentials\n\n"}}) {
+  for (const Case& c : {Case{401,
+                             "FAILED\nError response from server. Status code: 401. Invalid "
+                             "credentials\nAuthentication failed. Please check the "
+                             "SCRAM-SHA-512 username and password.\n\n"},
+                        Case{500,
+                             "FAILED\nVarnis API request failed:\nError response from "
+                             "server. Status code: 500. Invalid credentials\n\n"}}) {
     SCOPED_TRACE(c.status);
     home_.WriteFile("plugins/varnis/config.json",
                     R"({"auth-type":"device-oidc","access-token":"old-token",

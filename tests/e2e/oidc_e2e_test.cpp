@@ -2,11 +2,11 @@
 // from tests/peers/oidc on 127.0.0.1 over HTTPS with a test CA. The user's browser is a script
 // that signs in and approves the device through the provider's own pages; later commands refresh
 // the login against the same provider.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +18,8 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "e2e/harness.h"
 #include "fakes/fake_http_server.h"
@@ -87,7 +86,8 @@ class OidcPeer {
     }
     reader_ = std::thread([this, fd = out[0]] { Read(fd); });
     std::unique_lock lock(mu_);
-    if (!changed_.wait_for(lock, std::chrono::seconds(30), [this] { return !issuer_.empty() || ended_; }) ||
+    if (!changed_.wait_for(lock, std::chrono::seconds(30),
+                           [this] { return !issuer_.empty() || ended_; }) ||
         issuer_.empty()) {
       throw std::runtime_error("the OIDC provider did not start");
     }
@@ -173,7 +173,8 @@ class OidcE2eTest : public ::testing::Test {
     peer_ = std::make_unique<OidcPeer>(pki_.server.cert_file, pki_.server.key_file);
     admin_.On("GET", "/liveness", FakeResponse{200, R"({"status":"OK"})"});
     admin_.On("GET", "/cliConfig", [this](const RecordedRequest&) {
-      return FakeResponse{200, Json{{"base_url", peer_->issuer()}, {"client_id", "kubectl-vn"}}.dump()};
+      return FakeResponse{200,
+                          Json{{"base_url", peer_->issuer()}, {"client_id", "kubectl-vn"}}.dump()};
     });
     admin_.On("GET", "/admin/cluster",
               FakeResponse{200, R"({"id":"c1","controller":{"id":0},"brokers":[]})"});
@@ -221,10 +222,12 @@ TEST_F(OidcE2eTest, LogsInThroughTheProvidersPagesAndRefreshesLater) {
             "Open login page in the browser (y/n)?> y\n"
             "Login successful\n"
             "                          \n"
-            "Varnis API endpoint:   " + admin_.url() + "   \n"
-            "Authentication type:   device-oidc   \n"
-            "Varnis API status:     OK   \n"
-            "OK\n");
+            "Varnis API endpoint:   " +
+                admin_.url() +
+                "   \n"
+                "Authentication type:   device-oidc   \n"
+                "Varnis API status:     OK   \n"
+                "OK\n");
   EXPECT_THAT(BrowserLog(), HasSubstr("approved"));
   Json stored = Stored();
   EXPECT_EQ(stored["auth-type"], "device-oidc");
@@ -342,8 +345,9 @@ TEST_F(OidcE2eTest, CommandsStartedAtOnceSpendTheRefreshTokenOnce) {
 TEST_F(OidcE2eTest, AUserWithoutTheAdminRoleIsRefused) {
   env_["VN_TEST_LOGIN"] = "case-admin";  // holds "Admin" and "VARNIS-ADMIN" only
   RunResult init = Init({"--device-oidc-ca-cert", pki_.ca_file}, "n\ny\n");
-  EXPECT_EQ(init.err, "FAILED\nAuthentication failed.\nUser case-admin does not have admin "
-                      "role.\n\n\n");
+  EXPECT_EQ(init.err,
+            "FAILED\nAuthentication failed.\nUser case-admin does not have admin "
+            "role.\n\n\n");
   EXPECT_THAT(init.out, ::testing::Not(HasSubstr("Login successful")));
   EXPECT_EQ(Stored()["access-token"], "");
   EXPECT_EQ(FileMode(home_.plugin_config_path()), 0600u);

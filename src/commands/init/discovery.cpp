@@ -18,9 +18,7 @@ std::string MetadataText(const Json& resource, const char* name) {
 
 }  // namespace
 
-std::string InstanceChoice::Text() const {
-  return name + " ( Namespace:" + namespace_name + " )";
-}
+std::string InstanceChoice::Text() const { return name + " ( Namespace:" + namespace_name + " )"; }
 
 kube::KubeResult<std::vector<Json>> ListInstances(kube::Client& kube,
                                                   const std::vector<std::string>& namespaces) {

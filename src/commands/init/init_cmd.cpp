@@ -47,11 +47,12 @@ Result<std::string> ChooseAuthType(InitEnv& env) {
   std::string given = env.cli.String("auth-type");
   if (given == auth::kScramSha512 || given == auth::kDeviceOidc) return given;
   std::string chosen;
-  Status asked = env.ui.ChoicesPrompt("Select authentication type from below:",
-                                      {std::string(auth::kScramSha512),
-                                       std::string(auth::kDeviceOidc)},
-                                      {.Required = true})
-                     .Resolve(&chosen);
+  Status asked =
+      env.ui
+          .ChoicesPrompt("Select authentication type from below:",
+                         {std::string(auth::kScramSha512), std::string(auth::kDeviceOidc)},
+                         {.Required = true})
+          .Resolve(&chosen);
   if (!asked) return Fail(asked.error());
   return chosen;
 }
@@ -66,8 +67,8 @@ Status PromptForSchemaRegistryEndpoint(ui::UI& ui, Config& config) {
     return Fail(T("YES_NO_PROMPT_RESPONSE_ERROR"));
   };
   std::string answer;
-  if (Status asked =
-          ui.Prompt("Is there a Schema Registry Endpoint (y/n)?", std::move(yes_no)).Resolve(&answer);
+  if (Status asked = ui.Prompt("Is there a Schema Registry Endpoint (y/n)?", std::move(yes_no))
+                         .Resolve(&answer);
       !asked) {
     return asked;
   }
@@ -94,8 +95,7 @@ void DeviceOidcRoad(InitRun& run) {
   auto api = run.NewApiClient();
   auto status = api::GetStatus(*api);
   if (!status) {
-    run.ui().Failed("The below error occured while connecting to Admin API:\n%s",
-                    {status.error()});
+    run.ui().Failed("The below error occured while connecting to Admin API:\n%s", {status.error()});
     return;
   }
   if (config.Endpoints.SchemaRegEndpoint.empty()) {
@@ -105,8 +105,8 @@ void DeviceOidcRoad(InitRun& run) {
       return;
     }
   }
-  if (Status login = auth::GetOidcInfoAndAuthenticate(*api, config, run.env.context.HTTPTimeout(),
-                                                      run.ui());
+  if (Status login =
+          auth::GetOidcInfoAndAuthenticate(*api, config, run.env.context.HTTPTimeout(), run.ui());
       !login) {
     run.ui().Failed("Authentication failed.\n%s", {login.error()});
     return;
@@ -163,9 +163,9 @@ std::optional<init::InstanceChoice> SelectInstance(InitRun& run,
   std::vector<std::string> texts;
   for (const init::InstanceChoice& choice : kept) texts.push_back(choice.Text());
   std::string chosen;
-  if (Status asked =
-          run.ui().ChoicesPrompt(T("INIT_SELECT_HELM_RELEASE"), texts, {.Required = true})
-              .Resolve(&chosen);
+  if (Status asked = run.ui()
+                         .ChoicesPrompt(T("INIT_SELECT_HELM_RELEASE"), texts, {.Required = true})
+                         .Resolve(&chosen);
       !asked) {
     run.table.Print();
     run.ui().Failed(T("INIT_SELECT_HELM_RELEASE_FAILURE", {{"Error", asked.error().message}}));
@@ -199,8 +199,8 @@ void DiscoveryRoad(InitRun& run, kube::Client& kube, const std::vector<std::stri
   run.table.Add({T("INIT_HELM_RELEASE"), config.HelmRelease});
 
   const nlohmann::json& resource = selected->resource;
-  nlohmann::json status = resource.is_object() ? resource.value("status", nlohmann::json())
-                                               : nlohmann::json();
+  nlohmann::json status =
+      resource.is_object() ? resource.value("status", nlohmann::json()) : nlohmann::json();
   std::string admin = init::FindEndpointUri(status, "admin", "API");
   if (admin.empty()) {
     run.table.Print();

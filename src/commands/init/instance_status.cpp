@@ -58,7 +58,8 @@ std::vector<std::string> GetBootstrapEndpointsFromVNStatus(const Json& instance)
     if (!name.empty()) servers[name] = TextMember(listener, "bootstrapServers");
   }
   std::vector<std::string> addresses;
-  for (const Json& listener : ArrayAt(instance, {"spec", "strimziOverrides", "kafka", "listeners"})) {
+  for (const Json& listener :
+       ArrayAt(instance, {"spec", "strimziOverrides", "kafka", "listeners"})) {
     if (TextMember(listener, "type") == "internal") continue;
     auto it = servers.find(TextMember(listener, "name"));
     if (it != servers.end()) addresses.push_back(it->second);
