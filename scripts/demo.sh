@@ -6,7 +6,9 @@
 # `init` in a throw-away home and runs a few commands. Safe to run again and again.
 #
 # Environment: VN_SIM_PORT (a port to try first; a taken one falls back to a free one),
-# VN_DEMO_JOBS (parallel build jobs), VN_DEMO_SKIP_DEPS=1 (do not run install-deps.sh).
+# VN_DEMO_JOBS (parallel build jobs), VN_DEMO_SKIP_DEPS=1 (do not run install-deps.sh),
+# VN_DEMO_BUILD_DIR (use this existing build tree instead of build-demo/, as the test does),
+# VN_DEMO_PREFIX (install prefix instead of .demo/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,12 +21,16 @@ if [[ ${VN_DEMO_SKIP_DEPS:-0} != 1 ]]; then
   bash scripts/install-deps.sh || echo "install-deps.sh failed; building with what is installed." >&2
 fi
 
-step "Building kubectl-vn and vn-sim (build-demo/)"
-cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
-  -DVN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-demo --target kubectl-vn vn-sim ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
-cmake --install build-demo --prefix "$root/.demo" >/dev/null
-export PATH="$root/.demo/bin:$PATH"
+build_dir=${VN_DEMO_BUILD_DIR:-build-demo}
+prefix=${VN_DEMO_PREFIX:-$root/.demo}
+step "Building kubectl-vn and vn-sim ($build_dir/)"
+if [[ -z ${VN_DEMO_BUILD_DIR:-} ]]; then
+  cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
+    -DVN_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build_dir" --target kubectl-vn vn-sim ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+export PATH="$prefix/bin:$PATH"
 
 # Everything this run creates goes here and is removed on every way out, as is the simulator.
 work=$(mktemp -d "${TMPDIR:-/tmp}/vn-demo-XXXXXX")
@@ -47,7 +53,7 @@ password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 20 || true)
 start_sim() {
   local out="$work/sim.out"
   : >"$out"
-  VN_SIM_PASSWORD=$password build-demo/tools/vn-sim/vn-sim --port "$1" >"$out" 2>"$work/sim.log" &
+  VN_SIM_PASSWORD=$password "$build_dir"/tools/vn-sim/vn-sim --port "$1" >"$out" 2>"$work/sim.log" &
   sim_pid=$!
   for _ in $(seq 100); do
     if grep -q 'listening on' "$out"; then
