@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 // gives ("type must be string, but is number").
 class TopicListReader {
  public:
-  explicit TopicListReader(TopicList& topics) : topics_(topics) {}
+  explicit TopicListReader(const TopicVisitor& visit) : visit_(visit) {}
 
   const std::string& error() const { return error_; }
 
@@ -40,13 +40,13 @@ class TopicListReader {
     std::string* target = nullptr;
     switch (field_) {
       case Field::kName:
-        target = &topics_.back().name;
+        target = &current_.name;
         break;
       case Field::kState:
-        target = &topics_.back().status.state;
+        target = &current_.status.state;
         break;
       case Field::kMessage:
-        target = &topics_.back().status.message;
+        target = &current_.status.message;
         break;
       case Field::kSkip:
         return true;
@@ -60,7 +60,7 @@ class TopicListReader {
   bool start_object(std::size_t) {
     if (skip_ > 0 || field_ == Field::kSkip) return Skip();
     if (level_ == Level::kList) {
-      topics_.emplace_back();
+      current_ = TopicInfo{};
       level_ = Level::kTopic;
       return true;
     }
@@ -74,8 +74,13 @@ class TopicListReader {
 
   bool end_object() {
     if (skip_ > 0) return Unskip();
-    level_ = level_ == Level::kStatus ? Level::kTopic : Level::kList;
     field_ = Field::kNone;
+    if (level_ == Level::kStatus) {
+      level_ = Level::kTopic;
+    } else {
+      level_ = Level::kList;
+      visit_(std::move(current_));
+    }
     return true;
   }
 
@@ -138,11 +143,11 @@ class TopicListReader {
   bool Number(long long value) {
     if (skip_ > 0 || field_ == Field::kSkip) return true;
     if (field_ == Field::kPartitionCount) {
-      topics_.back().partition_count = value;
+      current_.partition_count = value;
       return true;
     }
     if (field_ == Field::kReplicationFactor) {
-      topics_.back().replication_factor = value;
+      current_.replication_factor = value;
       return true;
     }
     return Mismatch(Json::value_t::number_integer);
@@ -152,7 +157,7 @@ class TopicListReader {
   bool Scalar(Json::value_t type) {
     if (skip_ > 0 || field_ == Field::kSkip) return true;
     if (type == Json::value_t::null) {
-      if (level_ == Level::kList) topics_.emplace_back();
+      if (level_ == Level::kList) visit_(TopicInfo{});
       return true;
     }
     return Mismatch(type);
@@ -172,7 +177,8 @@ class TopicListReader {
     return false;
   }
 
-  TopicList& topics_;
+  const TopicVisitor& visit_;
+  TopicInfo current_;
   Level level_ = Level::kTop;
   Field field_ = Field::kNone;
   int skip_ = 0;
@@ -180,7 +186,7 @@ class TopicListReader {
 };
 
 // The decoding of a list answer that is not JSON text, as the REST layer does it.
-Status DecodeYamlTopicList(std::string_view body, int status_code, TopicList& topics) {
+Status DecodeYamlTopicList(std::string_view body, int status_code, const TopicVisitor& visit) {
   Result<Json> decoded = rest::YamlToJson(body);
   if (!decoded) {
     if (decoded.error().message != "EOF") return Fail(decoded.error());
@@ -188,7 +194,9 @@ Status DecodeYamlTopicList(std::string_view body, int status_code, TopicList& to
     return {};
   }
   try {
+    TopicList topics;
     if (!decoded->is_null()) decoded->get_to(topics);
+    for (TopicInfo& topic : topics) visit(std::move(topic));
     return {};
   } catch (const Json::exception& e) {
     return Fail(rest::Target::JsonErrorText(e.what()));
@@ -197,23 +205,30 @@ Status DecodeYamlTopicList(std::string_view body, int status_code, TopicList& to
 
 }  // namespace
 
-Status DecodeTopicList(std::string_view body, TopicList& topics) {
-  // Real entries are longer than this, so the list does not grow by copying (a list of shorter
-  // ones still grows as usual); capacity left unused is never touched and costs no memory.
-  constexpr std::size_t kShortestEntry = 64;
-  topics.reserve(topics.size() + body.size() / kShortestEntry);
-  TopicListReader reader(topics);
-  bool parsed = Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
-                                /*strict=*/false);
-  if (!parsed) {
-    topics.clear();
+Status DecodeTopicList(std::string_view body, const TopicVisitor& visit) {
+  TopicListReader reader(visit);
+  if (!Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
+                       /*strict=*/false)) {
     return Fail(reader.error());
   }
   return {};
 }
 
-Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
-                                 const std::string& filter, long long page) {
+Status DecodeTopicList(std::string_view body, TopicList& topics) {
+  // Real entries are longer than this, so the list does not grow by copying (a list of shorter
+  // ones still grows as usual); capacity left unused is never touched and costs no memory.
+  constexpr std::size_t kShortestEntry = 64;
+  topics.reserve(topics.size() + body.size() / kShortestEntry);
+  Status decoded =
+      DecodeTopicList(body, [&topics](TopicInfo&& topic) { topics.push_back(std::move(topic)); });
+  if (!decoded) topics.clear();
+  return decoded;
+}
+
+namespace {
+
+rest::Request TopicsRequest(const APIClient& api, bool json, bool include_internal,
+                            const std::string& filter, long long page) {
   rest::Request request = rest::GetRequest(api.Url("/ui/topics"));
   if (!filter.empty()) request.Query("topic_filter", filter);
   if (include_internal) request.Query("include_internal", "true");
@@ -222,22 +237,41 @@ Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_i
     if (json) request.Query("per_page", "1000");
   }
   request.Query("mode", "cli");
-  if (json) return Call<TopicList>(api, request, true, true);
+  return request;
+}
 
-  // The body is taken as bytes and read straight into the records, then freed: a long list is
-  // never held as a JSON tree.
+}  // namespace
+
+Result<long long> VisitTopics(const APIClient& api, bool include_internal,
+                              const std::string& filter, long long page,
+                              const TopicVisitor& visit) {
+  // The body is taken as bytes and read entry by entry, then freed: a long list is never held
+  // as a JSON tree.
   std::string body;
   ErrorResponseBody error_body;
   rest::Outcome outcome =
-      api.GetClient().Do(request, rest::Target::Bytes(body), rest::Target::Into(error_body));
+      api.GetClient().Do(TopicsRequest(api, false, include_internal, filter, page),
+                         rest::Target::Bytes(body), rest::Target::Into(error_body));
   if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
-  Answer<TopicList> answer;
-  if (outcome.response) answer.pages = TotalPages(outcome.response->header);
-  Status decoded = rest::IsJSON(body)
-                       ? DecodeTopicList(body, answer.value)
-                       : DecodeYamlTopicList(body, outcome.status_code(), answer.value);
+  long long pages = outcome.response ? TotalPages(outcome.response->header) : 1;
+  Status decoded = rest::IsJSON(body) ? DecodeTopicList(body, visit)
+                                      : DecodeYamlTopicList(body, outcome.status_code(), visit);
   std::string().swap(body);
   if (!decoded) return Fail(decoded.error());
+  return pages;
+}
+
+Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
+                                 const std::string& filter, long long page) {
+  if (json)
+    return Call<TopicList>(api, TopicsRequest(api, true, include_internal, filter, page), true,
+                           true);
+  Answer<TopicList> answer;
+  auto pages = VisitTopics(api, include_internal, filter, page, [&answer](TopicInfo&& topic) {
+    answer.value.push_back(std::move(topic));
+  });
+  if (!pages) return Fail(pages.error());
+  answer.pages = *pages;
   return answer;
 }
 

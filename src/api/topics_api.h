@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,22 @@ namespace vn::api {
 Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
                                  const std::string& filter, long long page);
 
+/// Receives each entry of a topic list as it is decoded.
+using TopicVisitor = std::function<void(TopicInfo&&)>;
+
+/// Topics without json, handing each entry to `visit` as it is decoded instead of keeping the
+/// list: a page of many thousand topics then costs no more than what `visit` keeps. Gives the
+/// page count. On a decoding failure `visit` may already have seen the entries before it.
+Result<long long> VisitTopics(const APIClient& api, bool include_internal,
+                              const std::string& filter, long long page, const TopicVisitor& visit);
+
 /// GET /ui/topics/{name}: one topic with its partitions and configuration.
 Result<Answer<TopicDetail>> GetTopic(const APIClient& api, std::string_view name, bool json);
 
-/// Decodes a topic list answer straight into its records, without building a JSON tree (a list
-/// of many thousand topics then costs little more than the records). Text after the first JSON
-/// value is ignored; null reads as an empty list.
+/// Decodes a JSON topic list answer entry by entry, without building a JSON tree. Text after the
+/// first JSON value is ignored; null reads as an empty list.
+Status DecodeTopicList(std::string_view body, const TopicVisitor& visit);
+/// The same into a list (left empty on failure).
 Status DecodeTopicList(std::string_view body, TopicList& topics);
 
 }  // namespace vn::api

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "api/topics_api.h"
@@ -8,6 +9,41 @@
 
 namespace vn::commands {
 
+namespace {
+
+constexpr std::string_view kReadyMessage = "Topic is Ready";
+
+// Fetches one page and lays its topics straight into a table, one row per topic as it is
+// decoded, so that a page of many thousand topics is held once, as table rows.
+Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, long long page) {
+  ListingPage listing;
+  if (config.Json) {
+    auto answer = api::Topics(env.api, true, config.Internal, config.Filter, page);
+    if (!answer) return Fail(answer.error());
+    listing.json = std::move(answer->json);
+    return listing;
+  }
+  auto table = std::make_shared<ui::Table>(env.ui.Table(
+      {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
+  std::size_t rows = 0;
+  auto pages =
+      api::VisitTopics(env.api, config.Internal, config.Filter, page, [&](api::TopicInfo&& topic) {
+        std::string_view message =
+            topic.status.state == "Ready" ? kReadyMessage : std::string_view(topic.status.message);
+        table->Add({topic.name, std::to_string(topic.partition_count),
+                    std::to_string(topic.replication_factor), ColoredTopicState(topic.status.state),
+                    message});
+        ++rows;
+      });
+  if (!pages) return Fail(pages.error());
+  listing.empty = rows == 0;
+  listing.pages = *pages;
+  listing.print = [table] { table->Print(); };
+  return listing;
+}
+
+}  // namespace
+
 void TopicsCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
@@ -15,26 +51,8 @@ void TopicsCmd(CommandEnv& env) {
     ReportIncorrectUsage(env);
     return;
   }
-  std::string ready_message = "Topic is Ready";
-  RunListing<api::TopicList>(
-      env.ui, config->Json, T("NO_TOPICS"),
-      [&](long long page) {
-        return api::Topics(env.api, config->Json, config->Internal, config->Filter, page);
-      },
-      [&](api::TopicList& topics, long long) {
-        ui::Table table = env.ui.Table(
-            {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")});
-        for (api::TopicInfo& topic : topics) {
-          const std::string& message =
-              topic.status.state == "Ready" ? ready_message : topic.status.message;
-          table.Add({topic.name, std::to_string(topic.partition_count),
-                     std::to_string(topic.replication_factor),
-                     ColoredTopicState(topic.status.state), message});
-          // The row is stored by the table; the record's texts are not needed any more.
-          topic = api::TopicInfo{};
-        }
-        table.Print();
-      });
+  RunPageLoop(env.ui, T("NO_TOPICS"),
+              [&](long long page) { return FetchPage(env, *config, page); });
 }
 
 }  // namespace vn::commands

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Renders the `topics` table from one page of many topics (default 100,000; one answer without a
+# Link header, served on 127.0.0.1) and compares it, in the same run, with what a user would do
+# otherwise: curl | jq | column. Times side by side with hyperfine, peak memory with
+# /usr/bin/time -v.
+#
+# Usage: bench/topics_table.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
+# Environment: VN_BENCH_TOPICS (topic count), VN_BENCH_RUNS (hyperfine runs, default 10).
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+count=${VN_BENCH_TOPICS:-100000}
+runs=${VN_BENCH_RUNS:-10}
+for tool in hyperfine jq column curl python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+for file in "$build/kubectl-vn" "$build/bench/vn_bench_file_server"; do
+  [[ -x $file ]] || { echo "missing: $file (build kubectl-vn and vn_bench_file_server)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [[ -n $server ]] && kill "$server" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One page of topics, as the admin API writes it.
+python3 - "$count" >"$work/topics.json" <<'PY'
+import json, sys
+states = ["Ready", "Ready", "Ready", "Updating", "NotReady", "Paused", "Pending", "Deleting"]
+topics = [{"name": f"orders.events.region-{i:06d}", "partition_count": 1 + i % 24,
+           "replication_factor": 3,
+           "status": {"state": states[i % len(states)],
+                      "message": "" if i % 3 else "Reconciled by the operator"}}
+          for i in range(int(sys.argv[1]))]
+json.dump(topics, sys.stdout, separators=(",", ":"))
+PY
+answer_bytes=$(stat -c %s "$work/topics.json")
+
+"$build/bench/vn_bench_file_server" "$work/topics.json" "$work/port" &
+server=$!
+for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
+port=$(cat "$work/port")
+url="http://127.0.0.1:$port/ui/topics?mode=cli&page=1"
+
+home="$work/home"
+mkdir -p "$home/plugins/varnis" "$work/bin"
+printf '{"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz","endpoints":{"api-url":"http://127.0.0.1:%s"}}\n' \
+  "$port" >"$home/plugins/varnis/config.json"
+ln -s "$build/kubectl-vn" "$work/bin/kubectl-vn"
+
+plugin="env HOME=$home ORBCTL_HOME=$home NIMBRA_COLOR=false $work/bin/kubectl-vn topics"
+pipeline="curl -s '$url' | jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' | column -t"
+
+# Both must show every topic: the table has a header and an "OK" line more.
+plugin_lines=$(eval "$plugin" | wc -l)
+pipeline_lines=$(eval "$pipeline" | wc -l)
+if (( plugin_lines != count + 2 || pipeline_lines != count )); then
+  echo "unexpected output: plug-in $plugin_lines lines, pipeline $pipeline_lines lines" >&2
+  exit 1
+fi
+
+echo "answer: $count topics, $answer_bytes bytes"
+hyperfine --warmup 2 --runs "$runs" --export-markdown "$work/times.md" \
+  -n "kubectl-vn topics" "$plugin" -n "curl | jq | column" "$pipeline"
+
+peak_kb() {  # peak resident set of one command, in KiB
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+plugin_kb=$(env HOME="$home" ORBCTL_HOME="$home" NIMBRA_COLOR=false \
+  /usr/bin/time -v "$work/bin/kubectl-vn" topics 2>&1 >/dev/null |
+  awk -F': ' '/Maximum resident set size/ {print $2}')
+curl -s "$url" >"$work/body.json"
+curl_kb=$(peak_kb curl -s -o /dev/null "$url")
+jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' \
+  "$work/body.json" >"$work/rows.tsv"
+jq_kb=$(peak_kb jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' \
+  "$work/body.json")
+column_kb=$(peak_kb column -t "$work/rows.tsv")
+
+echo
+cat "$work/times.md"
+echo
+echo "peak RSS (KiB): kubectl-vn $plugin_kb; pipeline: curl $curl_kb, jq $jq_kb, column $column_kb" \
+  "(sum $((curl_kb + jq_kb + column_kb)))"
+awk -v rss="$plugin_kb" -v size="$answer_bytes" \
+  'BEGIN { printf "kubectl-vn peak RSS / answer size: %.2f (target: at most 3)\n", rss * 1024 / size }'
