@@ -235,6 +235,23 @@ TEST_F(InitE2eTest, DeviceOidcFailuresBeforeTheLogin) {
   }
 }
 
+TEST_F(InitE2eTest, AnUnreadableStoredExpiryStopsEveryCommand) {
+  home_.WriteFile("plugins/varnis/config.json", Json{{"auth-type", "device-oidc"},
+                                                     {"endpoints", {{"api-url", admin_.url()}}},
+                                                     {"device-client-id", "kubectl-vn"},
+                                                     {"token-url", admin_.url() + "/token"},
+                                                     {"access-token", "at"},
+                                                     {"refresh-token", "rt"},
+                                                     {"expiry", "next Tuesday"}}
+                                                    .dump());
+  RunResult run = home_.Run({"cluster"}, "", env_);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "FAILED\nAn error occured while retrieving access token expiry\nparsing time \"next "
+            "Tuesday\" as RFC 3339: not of the form 2006-01-02T15:04:05Z07:00\n\n");
+  EXPECT_TRUE(admin_.requests().empty());
+}
+
 TEST_F(InitE2eTest, BrokenKubeconfig) {
   home_.WriteFile("kubeconfig", "clusters: [this is not\n");
   env_["KUBECONFIG"] = home_.dir() + "/kubeconfig";
@@ -302,7 +319,6 @@ TEST_F(InitE2eTest, SingleInstanceIsChosenWithoutAPrompt) {
       Lines(Kube().requests()),
       ElementsAre("GET /api/v1/namespaces", "GET " + apis + "default/varnis",
                   "GET " + apis + "kafka/varnis", "GET " + apis + "default/kafkausers/alice",
-                  "GET " + apis + "kafka/kafkausers/alice",
                   "GET " + apis + "kafka/kafkausers/alice"));
   for (const KubeRequest& r : Kube().requests()) {
     EXPECT_EQ(r.Header("Authorization"), std::string("Bearer ") + kKubeToken);

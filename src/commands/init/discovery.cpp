@@ -1,5 +1,7 @@
 #include "commands/init/discovery.h"
 
+#include <map>
+
 #include "kube/operator_resources.h"
 
 namespace vn::commands::init {
@@ -34,15 +36,19 @@ kube::KubeResult<std::vector<Json>> ListInstances(kube::Client& kube,
 std::vector<InstanceChoice> InstancesOfUser(kube::Client& kube, const std::vector<Json>& instances,
                                             const std::string& username) {
   std::vector<InstanceChoice> choices;
+  if (username.empty()) return choices;
+  // The user's cluster label per namespace, asked once per namespace.
+  std::map<std::string, std::string, std::less<>> clusters;
   for (const Json& instance : instances) {
     std::string name = MetadataText(instance, "name");
     std::string namespace_name = MetadataText(instance, "namespace");
     if (name.empty()) continue;
-    std::string cluster;
-    if (username.empty()) continue;
-    if (auto user = kube::GetKafkaUser(kube, namespace_name, username)) {
-      cluster = kube::KafkaUserCluster(*user);
+    auto known = clusters.find(namespace_name);
+    if (known == clusters.end()) {
+      auto user = kube::GetKafkaUser(kube, namespace_name, username);
+      known = clusters.emplace(namespace_name, user ? kube::KafkaUserCluster(*user) : "").first;
     }
+    const std::string& cluster = known->second;
     auto status = instance.find("status");
     if (name != cluster || status == instance.end() || status->is_null()) continue;
     choices.push_back({std::move(name), std::move(namespace_name), instance});

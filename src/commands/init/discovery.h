@@ -23,8 +23,8 @@ kube::KubeResult<std::vector<nlohmann::json>> ListInstances(
     kube::Client& kube, const std::vector<std::string>& namespaces);
 
 /// The instances, in list order, that the KafkaUser `username` of their namespace belongs to
-/// (its cluster label names them) and that have a status. A missing user counts as belonging
-/// nowhere.
+/// (its cluster label names them) and that have a status. The KafkaUser is read once per
+/// namespace; a missing one (or any failure to read it) belongs nowhere.
 std::vector<InstanceChoice> InstancesOfUser(kube::Client& kube,
                                             const std::vector<nlohmann::json>& instances,
                                             const std::string& username);
