@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/admin_fixture.h"
 #include "fakes/fake_http_server.h"
 
 namespace vn::testing {
@@ -13,23 +14,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Fixture {
-  FakeHttpServer server;
-  PluginHome home;
-  Fixture() { home.WriteScramConfig(server.url()); }
-};
-
-// The requests as "METHOD path?query body" lines.
-std::vector<std::string> Sent(const FakeHttpServer& server) {
-  std::vector<std::string> lines;
-  for (const RecordedRequest& request : server.requests()) {
-    lines.push_back(request.Line() + (request.body.empty() ? "" : " " + request.body));
-  }
-  return lines;
-}
-
-std::string Failure(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
 
 FakeResponse Page(const std::string& body, int last_page) {
   return FakeResponse{200,

@@ -5,29 +5,13 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/admin_fixture.h"
 #include "fakes/fake_http_server.h"
 
 namespace vn::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct Fixture {
-  FakeHttpServer server;
-  PluginHome home;
-  Fixture() { home.WriteScramConfig(server.url()); }
-};
-
-// The requests as "METHOD path?query body" lines.
-std::vector<std::string> Sent(const FakeHttpServer& server) {
-  std::vector<std::string> lines;
-  for (const RecordedRequest& request : server.requests()) {
-    lines.push_back(request.Line() + (request.body.empty() ? "" : " " + request.body));
-  }
-  return lines;
-}
-
-std::string Failure(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
 
 // A question as the terminal shows it when the answer comes from a pipe: the answer is echoed
 // (a bare line break when there is none).
