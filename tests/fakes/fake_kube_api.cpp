@@ -5,7 +5,9 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "core/strings.h"
 
@@ -91,6 +93,8 @@ FakeKubeApi::FakeKubeApi(FakeKubeOptions options) : impl_(std::make_unique<Impl>
   port_ = impl_->server->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake Kubernetes API: cannot bind 127.0.0.1");
   thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+  // stop() is a no-op until the loop runs, so a server destroyed at once would never end.
+  while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeKubeApi::~FakeKubeApi() {

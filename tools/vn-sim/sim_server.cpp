@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace vn::sim {
@@ -132,7 +133,9 @@ void SimServer::Configure() {
 }
 
 void SimServer::Serve() {
-  if (server_) server_->listen_after_bind();
+  serving_ = true;
+  if (server_ && !stop_requested_) server_->listen_after_bind();
+  serve_done_ = true;
 }
 
 void SimServer::Start() {
@@ -140,7 +143,15 @@ void SimServer::Start() {
 }
 
 void SimServer::Stop() {
-  if (server_) server_->stop();
+  stop_requested_ = true;
+  if (!server_) return;
+  while (serving_ && !serve_done_) {
+    if (server_->is_running()) {
+      server_->stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace vn::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,11 @@ class SimServer {
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::thread thread_;
+  // The server's own stop() does nothing before its loop runs, so a stop that comes first is
+  // remembered here and the loop is never entered, or is stopped once it runs.
+  std::atomic<bool> stop_requested_{false};
+  std::atomic<bool> serving_{false};
+  std::atomic<bool> serve_done_{false};
 };
 
 }  // namespace vn::sim
