@@ -36,6 +36,12 @@ bool HostConfig::SSLDisabled() {
 }
 
 Status HostConfig::Set(std::string_view key, nlohmann::json value) {
+  // Nothing to save when the file already says so: the cloud name is stored on every run, and a
+  // rewrite (with its fsync) would cost each command a disk flush.
+  if (auto current = store_.Get(key); current && *current == value) {
+    auto stamp = store_.Get("SDKVersion");
+    if (stamp && *stamp == kSDKVersion) return {};
+  }
   return store_.Update([&](nlohmann::json& table) { table[std::string(key)] = std::move(value); });
 }
 

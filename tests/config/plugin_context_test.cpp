@@ -148,6 +148,20 @@ TEST(HostConfigTest, EverySaveKeepsOtherSettingsAndStampsTheVersion) {
             "}");
 }
 
+TEST(HostConfigTest, ASettingThatIsAlreadyStoredLeavesTheFileAlone) {
+  TempDir dir;
+  std::string path = dir.Path("config.json");
+  const std::string current = R"({"CloudName":"kubectl","SDKVersion":"0.8.2"})";
+  WriteText(path, current);
+  ASSERT_TRUE(HostConfig(path).SetCloudName("kubectl"));
+  EXPECT_EQ(ReadText(path), current);
+
+  // A file stamped by another version is saved again, so the stamp is brought up to date.
+  WriteText(path, R"({"CloudName":"kubectl","SDKVersion":"0.1.0"})");
+  ASSERT_TRUE(HostConfig(path).SetCloudName("kubectl"));
+  EXPECT_EQ(ReadText(path), "{\n  \"CloudName\": \"kubectl\",\n  \"SDKVersion\": \"0.8.2\"\n}");
+}
+
 TEST(PluginContextTest, HostConfigurationFailuresAreConfigurationErrors) {
   TempDir dir;
   std::filesystem::create_directories(dir.Path("config.json"));  // unreadable as a file
