@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "auth/url.h"
+#include "rest/curl_library.h"
 #include "rest/proxy.h"
 
 namespace vn::auth {
@@ -13,7 +14,8 @@ namespace vn::auth {
 namespace {
 
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  const rest::CurlLibrary* curl;
+  void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
 
 // The verification results that mean "no trusted authority issued this chain", as opposed to an
@@ -42,32 +44,34 @@ Result<bool> IsServerCertSignedByUnknownAuthority(const std::string& address,
   auto proxy = rest::ProxyForUrl(root, env);
   if (!proxy) return Fail("Head \"" + root + "\": " + proxy.error().message);
 
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  auto loaded = rest::LoadCurl();
+  if (!loaded) return Fail("Head \"" + root + "\": " + loaded.error().message);
+  const rest::CurlLibrary& curl = **loaded;
+  std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init(), EasyDeleter{&curl});
   if (!handle) return Fail("Head \"" + root + "\": cannot create a curl handle");
   char error_buffer[CURL_ERROR_SIZE] = {};
   CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, root.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
-  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+  curl.easy_setopt(h, CURLOPT_URL, root.c_str());
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl.easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
+  curl.easy_setopt(h, CURLOPT_NOPROXY, "");
+  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS,
                    static_cast<long>(timeout_seconds > 0 ? timeout_seconds * 1000 : 0));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 
-  CURLcode code = curl_easy_perform(h);
+  CURLcode code = curl.easy_perform(h);
   if (code == CURLE_OK) return false;
   long verify_result = X509_V_OK;
   if (code == CURLE_PEER_FAILED_VERIFICATION &&
-      curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify_result) == CURLE_OK &&
+      curl.easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify_result) == CURLE_OK &&
       IsUnknownAuthority(verify_result)) {
     return true;
   }
-  std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  std::string detail = error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(code);
   return Fail("Head \"" + root + "\": " + detail);
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/strings.h"
+#include "rest/curl_library.h"
 #include "rest/proxy.h"
 
 namespace vn::rest {
@@ -14,19 +15,22 @@ namespace vn::rest {
 namespace {
 
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  const CurlLibrary* curl;
+  void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 
 // Owns a header list; Append keeps the list whole when libcurl cannot grow it.
 class Slist {
  public:
+  explicit Slist(const CurlLibrary& curl) : list_(nullptr, SlistDeleter{&curl}) {}
   bool Append(const std::string& line) {
-    curl_slist* grown = curl_slist_append(list_.get(), line.c_str());
+    curl_slist* grown = list_.get_deleter().curl->slist_append(list_.get(), line.c_str());
     if (grown == nullptr) return false;
     list_.release();
     list_.reset(grown);
@@ -42,17 +46,20 @@ class Slist {
 // command share a connection. curl_easy_reset clears the options but keeps the connection pool
 // and the TLS session cache.
 struct SharedHandle {
+  explicit SharedHandle(const CurlLibrary& curl)
+      : curl(curl), handle(curl.easy_init(), EasyDeleter{&curl}) {}
+  const CurlLibrary& curl;
   std::mutex mu;
   EasyHandle handle;
 };
 
-SharedHandle* Shared() {
+// The shared handle, or why libcurl cannot be used.
+Result<SharedHandle*> Shared() {
   // Never destroyed: the process may end while another static still refers to it.
-  static SharedHandle* shared = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    auto* s = new SharedHandle;
-    s->handle.reset(curl_easy_init());
-    return s;
+  static const Result<SharedHandle*> shared = []() -> Result<SharedHandle*> {
+    auto curl = LoadCurl();
+    if (!curl) return Fail(curl.error());
+    return new SharedHandle(**curl);
   }();
   return shared;
 }
@@ -140,15 +147,16 @@ bool IsDecodedEncoding(std::string_view encoding) {
 
 class OptionSetter {
  public:
-  explicit OptionSetter(CURL* handle) : handle_(handle) {}
+  OptionSetter(const CurlLibrary& curl, CURL* handle) : curl_(curl), handle_(handle) {}
   template <typename T>
   void operator()(CURLoption option, T value) {
-    CURLcode code = curl_easy_setopt(handle_, option, value);
+    CURLcode code = curl_.easy_setopt(handle_, option, value);
     if (code != CURLE_OK && first_error_ == CURLE_OK) first_error_ = code;
   }
   CURLcode first_error() const { return first_error_; }
 
  private:
+  const CurlLibrary& curl_;
   CURL* handle_;
   CURLcode first_error_ = CURLE_OK;
 };
@@ -161,9 +169,10 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
 }  // namespace
 
 void CloseIdleConnections() {
-  SharedHandle* shared = Shared();
-  std::lock_guard lock(shared->mu);
-  shared->handle.reset(curl_easy_init());
+  auto shared = Shared();
+  if (!shared) return;
+  std::lock_guard lock((*shared)->mu);
+  (*shared)->handle.reset((*shared)->curl.easy_init());
 }
 
 Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
@@ -177,7 +186,11 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
     proxy = std::move(*chosen);
   }
 
-  Slist headers;
+  auto loaded = Shared();
+  if (!loaded) return Fail(RequestError(request, loaded.error().message));
+  SharedHandle* shared = *loaded;
+  const CurlLibrary& curl = shared->curl;
+  Slist headers(curl);
   bool has_expect = false;
   for (const auto& [name, values] : request.header) {
     has_expect = has_expect || name == "Expect";
@@ -193,15 +206,14 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
     return Fail(RequestError(request, "out of memory"));
   }
 
-  SharedHandle* shared = Shared();
   std::lock_guard lock(shared->mu);
   CURL* handle = shared->handle.get();
   if (handle == nullptr) return Fail(RequestError(request, "cannot create a curl handle"));
-  curl_easy_reset(handle);
+  curl.easy_reset(handle);
 
   Exchange exchange;
   char error_buffer[CURL_ERROR_SIZE] = {};
-  OptionSetter set(handle);
+  OptionSetter set(curl, handle);
   set(CURLOPT_URL, request.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -262,25 +274,25 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   set(CURLOPT_SSL_VERIFYHOST, options_.insecure_skip_verify ? 0L : 2L);
 
   if (set.first_error() != CURLE_OK) {
-    return Fail(RequestError(request, curl_easy_strerror(set.first_error())));
+    return Fail(RequestError(request, curl.easy_strerror(set.first_error())));
   }
 
-  CURLcode code = curl_easy_perform(handle);
+  CURLcode code = curl.easy_perform(handle);
   // Nothing of this exchange may outlive it in the shared handle.
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  curl.easy_setopt(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
   std::string detail;
   if (code != CURLE_OK) {
     detail = !exchange.callback_error.empty() ? exchange.callback_error
              : error_buffer[0] != '\0'        ? std::string(error_buffer)
-                                              : std::string(curl_easy_strerror(code));
+                                              : std::string(curl.easy_strerror(code));
   }
   if (code != CURLE_OK && !exchange.headers_done) return Fail(RequestError(request, detail));
 
   Response& response = exchange.response;
   long status = 0;
-  if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) {
+  if (curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) {
     response.status_code = static_cast<int>(status);
   }
   // libcurl has decoded a compressed body: its length and coding no longer describe it.

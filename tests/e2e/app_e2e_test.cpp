@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "fakes/fake_http_server.h"
@@ -12,6 +14,7 @@ namespace vn::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 TEST(EntryTest, SendMetadataAnswersWithOneCompactRecord) {
@@ -24,12 +27,18 @@ TEST(EntryTest, SendMetadataAnswersWithOneCompactRecord) {
   auto json = nlohmann::ordered_json::parse(run.out);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_THAT(keys, ::testing::ElementsAre("Name", "Aliases", "Version", "MinCliVersion",
-                                           "Namespaces", "Commands", "SDKVersion",
-                                           "DelegateBashCompletion", "PrivateEndpointSupported",
-                                           "IsAccessFromVPC"));
-  EXPECT_THAT(run.out, StartsWith(R"({"Name":"varnis","Aliases":null,"Version":{"Major":12,"Minor":2,"Build":0},"MinCliVersion":{"Major":0,"Minor":4,"Build":3},"Namespaces":[{"ParentName":"","Name":"vn","Aliases":null,"Description":"Manage Mavrel Varnis","Stage":""}],"Commands":[{"Namespace":"vn","Name":"init")"));
-  EXPECT_THAT(run.out, HasSubstr(R"("SDKVersion":{"Major":0,"Minor":8,"Build":2},"DelegateBashCompletion":false,"PrivateEndpointSupported":true,"IsAccessFromVPC":false})"));
+  EXPECT_THAT(keys,
+              ::testing::ElementsAre("Name", "Aliases", "Version", "MinCliVersion", "Namespaces",
+                                     "Commands", "SDKVersion", "DelegateBashCompletion",
+                                     "PrivateEndpointSupported", "IsAccessFromVPC"));
+  EXPECT_THAT(
+      run.out,
+      StartsWith(
+          R"({"Name":"varnis","Aliases":null,"Version":{"Major":12,"Minor":2,"Build":0},"MinCliVersion":{"Major":0,"Minor":4,"Build":3},"Namespaces":[{"ParentName":"","Name":"vn","Aliases":null,"Description":"Manage Mavrel Varnis","Stage":""}],"Commands":[{"Namespace":"vn","Name":"init")"));
+  EXPECT_THAT(
+      run.out,
+      HasSubstr(
+          R"("SDKVersion":{"Major":0,"Minor":8,"Build":2},"DelegateBashCompletion":false,"PrivateEndpointSupported":true,"IsAccessFromVPC":false})"));
   EXPECT_EQ(json["Commands"].size(), 47u);
   // No "<", ">" or "&" appears unescaped in the usage texts.
   EXPECT_EQ(run.out.find('<'), std::string::npos);
@@ -39,7 +48,8 @@ TEST(EntryTest, OtherHostHasNoCommands) {
   PluginHome home;
   RunResult metadata = home.Run({"SendMetadata"}, "", {}, "orbctl-plugin-varnis");
   EXPECT_THAT(metadata.out, HasSubstr(R"("Commands":null)"));
-  for (const auto& args : {std::vector<std::string>{"topics"}, {"SendMetadata", "x"}, {"sendmetadata"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"topics"}, {"SendMetadata", "x"}, {"sendmetadata"}}) {
     SCOPED_TRACE(args[0]);
     RunResult run = home.Run(args, "", {}, "orbctl-plugin-varnis");
     EXPECT_EQ(run.exit_status, 3);
@@ -64,6 +74,25 @@ TEST(EntryTest, VersionHelpAndUnknownCommand) {
   RunResult bad_flag = home.Run({"topics", "--nope"});
   EXPECT_EQ(bad_flag.exit_status, 1);
   EXPECT_THAT(bad_flag.out, StartsWith("Incorrect Usage:"));
+}
+
+// The HTTP library and its dependencies are most of the start-up time: commands that make no
+// request never load it. The dynamic loader reports every library it opens under LD_DEBUG=files.
+TEST(EntryTest, OnlyCommandsThatMakeRequestsLoadTheHttpLibrary) {
+  FakeHttpServer server;
+  server.On("GET", "/admin/topics", FakeResponse{200, "[]"});
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  const std::map<std::string, std::string> env = {{"LD_DEBUG", "files"}};
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"help"}, {"topics", "--nope"}}) {
+    SCOPED_TRACE(args.front());
+    EXPECT_THAT(home.Run(args, "", env).err, Not(HasSubstr("libcurl")));
+  }
+  RunResult topics = home.Run({"topics"}, "", env);
+  EXPECT_EQ(topics.exit_status, 0) << topics.err;
+  EXPECT_THAT(topics.err, HasSubstr("libcurl"));
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(DispatchTest, RefusesBeforeInitAndWithoutAuthType) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include "core/result.h"
+
+namespace vn::rest {
+
+/// The libcurl functions the program calls, taken from the library at run time.
+///
+/// libcurl brings some thirty shared libraries with it (TLS, Kerberos, LDAP, SSH, IDN, ...), and
+/// loading them is most of a command's start-up time. Opening it on the first request instead of
+/// at start-up lets commands that never reach the network (help, completion, version, metadata)
+/// start without that cost.
+struct CurlLibrary {
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_easy_reset) easy_reset;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+/// Opens libcurl and runs its global initialisation, once per process (thread-safe). Fails,
+/// every time, with the loader's message when the library or one of its functions is missing.
+Result<const CurlLibrary*> LoadCurl();
+
+}  // namespace vn::rest
