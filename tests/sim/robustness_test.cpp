@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "sim/sim_fixture.h"
+#include "vn-sim/seed.h"
 
 namespace vn::sim::testing {
 namespace {
@@ -89,6 +90,23 @@ TEST(RobustnessTest, ConcurrentChangesAndReadsStayConsistent) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(sim.Get("/ui/topics?topic_filter=load-*&per_page=1000").json().size(),
             static_cast<size_t>(kThreads * kTopicsEach));
+}
+
+// A stop that comes before the server loop runs (a signal at start-up) must still end it, and a
+// server stopped at once must still be destroyed; neither may wait for ever.
+TEST(RobustnessTest, StopsThatComeBeforeServingEndIt) {
+  ClusterState state(BuildSeedCluster({.topic_count = 1, .now_ms = kNow}));
+  for (int round = 0; round < 20; ++round) {
+    {
+      SimServer server(state, ServerOptions{.router = {{kUser, kPassword}, 50}});
+      ASSERT_TRUE(server.Listen(0));
+      server.Stop();
+      server.Serve();  // returns at once
+    }
+    SimServer started(state, ServerOptions{.router = {{kUser, kPassword}, 50}});
+    ASSERT_TRUE(started.Listen(0));
+    started.Start();
+  }  // each destructor stops and joins a loop that may not have started yet
 }
 
 }  // namespace
