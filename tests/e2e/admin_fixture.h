@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -26,5 +29,17 @@ inline std::vector<std::string> Sent(const FakeHttpServer& server) {
 
 /// What Failed writes on standard error for `message`.
 inline std::string Failure(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
+
+/// Runs `args` (answering `stdin_text`) on a fresh fixture and checks a refusal: exactly `out` and
+/// `err` printed, and no request sent.
+inline void ExpectRefused(const std::vector<std::string>& args, const std::string& err,
+                          const std::string& out = "", const std::string& stdin_text = "") {
+  SCOPED_TRACE(::testing::PrintToString(args));
+  Fixture f;
+  RunResult run = f.home.Run(args, stdin_text);
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+  EXPECT_TRUE(f.server.requests().empty());
+}
 
 }  // namespace vn::testing

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
 #include "e2e/admin_fixture.h"
+#include "e2e/harness.h"
 #include "fakes/fake_http_server.h"
 
 namespace vn::testing {
@@ -268,14 +268,7 @@ TEST(TopicUpdateTest, RefusalsSendNothing) {
                "Configuration key 'retention' is not valid. See 'kubectl vn help topic-update' "
                "for a list of valid configuration keys.")},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    Fixture f;
-    RunResult run = f.home.Run(c.args);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_TRUE(f.server.requests().empty());
-  }
+  for (const Case& c : cases) ExpectRefused(c.args, c.err);
 }
 
 TEST(TopicUpdateTest, UpdatedKeysAreBrightMagentaAndBoldWithColours) {
@@ -394,14 +387,7 @@ TEST(TopicPartitionsSetTest, RefusalsSendNothing) {
       {{"topic-partitions-set", "t1", "-p", "6", "-a", "1=0;"}, parse_error},
       {{"topic-partitions-set", "t1", "-p", "6", "-a", "1=0::2"}, parse_error},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    Fixture f;
-    RunResult run = f.home.Run(c.args);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_TRUE(f.server.requests().empty());
-  }
+  for (const Case& c : cases) ExpectRefused(c.args, c.err);
 }
 
 TEST(TopicReplicasSetTest, SendsTheReplicaCount) {
@@ -493,14 +479,7 @@ TEST(TopicDeleteRecordsTest, RefusalsAndNoSendNothing) {
        "Really delete records from topic 't1'? [y/N]> n\n",
        "Delete records canceled\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    Fixture f;
-    RunResult run = f.home.Run(c.args, c.answer);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_TRUE(f.server.requests().empty());
-  }
+  for (const Case& c : cases) ExpectRefused(c.args, c.err, c.out, c.answer);
 }
 
 TEST(TopicCommandsTest, CompleteTopicNamesForTheNameFlag) {

@@ -1,6 +1,9 @@
 #include "fakes/fake_http_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -52,8 +55,8 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
       }
       requests_.push_back(rec);
     }
-    FakeResponse answer = handler ? handler(rec)
-                                  : FakeResponse{599, R"({"message":"unexpected request"})"};
+    FakeResponse answer =
+        handler ? handler(rec) : FakeResponse{599, R"({"message":"unexpected request"})"};
     res.status = answer.status;
     // The client keeps its connection for the whole test process; closing after each answer
     // lets stop() return at once instead of waiting out the keep-alive time.
@@ -106,6 +109,18 @@ void FakeHttpServer::ClearRequests() {
   std::lock_guard lock(mu_);
   requests_.clear();
   unexpected_.clear();
+}
+
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
 }
 
 }  // namespace vn::testing

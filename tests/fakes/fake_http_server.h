@@ -75,4 +75,7 @@ class FakeHttpServer {
   std::vector<RecordedRequest> unexpected_;
 };
 
+/// A loopback port on which nothing listens (bound, read and released), for refused connections.
+int ClosedPort();
+
 }  // namespace vn::testing

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "core/base64.h"
@@ -16,6 +14,8 @@
 
 namespace vn::kube {
 namespace {
+
+using vn::testing::ClosedPort;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -62,19 +62,6 @@ std::vector<std::string> Lines(const std::vector<KubeRequest>& requests) {
   std::vector<std::string> lines;
   for (const KubeRequest& r : requests) lines.push_back(r.Line());
   return lines;
-}
-
-// A loopback port on which nothing listens.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 class KubeClientTest : public ::testing::Test {
