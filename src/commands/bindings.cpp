@@ -3,6 +3,7 @@
 #include "commands/acls/acls_commands.h"
 #include "commands/cluster/cluster_commands.h"
 #include "commands/groups/groups_commands.h"
+#include "commands/kafka_users/kafka_users_commands.h"
 #include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topics_commands.h"
 
@@ -28,6 +29,12 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"group-reset", GroupResetCmd},
       {"group-delete", GroupDeleteCmd},
       {"acls", AclsCmd},
+      {"kafka-users", KafkaUsersCmd},
+      {"kafka-user", KafkaUserCmd},
+      {"kafka-user-create", KafkaUserCreateCmd},
+      {"kafka-user-delete", KafkaUserDeleteCmd},
+      {"kafka-user-acl-add", KafkaUserAclAddCmd},
+      {"kafka-user-acl-remove", KafkaUserAclRemoveCmd},
   };
   return bindings;
 }

@@ -32,4 +32,14 @@ AuthOutcome CheckBasicAuth(std::string_view authorization, const Credentials& ex
                                                                        : AuthOutcome::kRejected;
 }
 
+AuthOutcome CheckAuthorization(std::string_view authorization, const Credentials& expected) {
+  std::string_view value = TrimSpace(authorization);
+  size_t space = value.find(' ');
+  if (space == std::string_view::npos || !EqualFold(value.substr(0, space), "bearer"))
+    return CheckBasicAuth(authorization, expected);
+  std::string_view token = TrimSpace(value.substr(space + 1));
+  return !token.empty() && SameSecret(token, expected.password) ? AuthOutcome::kAccepted
+                                                                : AuthOutcome::kRejected;
+}
+
 }  // namespace vn::sim

@@ -18,4 +18,8 @@ enum class AuthOutcome { kAccepted, kMissing, kRejected };
 /// time wherever the texts differ.
 AuthOutcome CheckBasicAuth(std::string_view authorization, const Credentials& expected);
 
+/// As CheckBasicAuth, and also accepts a Bearer token equal to the password: a device-login
+/// client (whose stored access token is that password) can then be tried against the simulator.
+AuthOutcome CheckAuthorization(std::string_view authorization, const Credentials& expected);
+
 }  // namespace vn::sim

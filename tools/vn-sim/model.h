@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "vn-sim/kafka_user_model.h"
+
 namespace vn::sim {
 
 /// A configuration value together with where it comes from ("STATIC_BROKER_CONFIG", ...).
@@ -88,6 +90,7 @@ struct ClusterData {
   std::map<std::string, Topic> topics;
   std::map<std::string, Group> groups;
   std::vector<AclBinding> acls;
+  std::map<std::string, KafkaUser> kafka_users;
   /// Every partition's records are spread evenly over this time span (milliseconds since the
   /// epoch), which is what a reset of offsets to a point in time searches.
   int64_t history_start_ms = 0;

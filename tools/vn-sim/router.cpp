@@ -7,6 +7,7 @@
 #include "vn-sim/body.h"
 #include "vn-sim/cluster_api.h"
 #include "vn-sim/groups_api.h"
+#include "vn-sim/kafka_users_api.h"
 #include "vn-sim/topics_api.h"
 
 namespace vn::sim {
@@ -64,7 +65,7 @@ std::optional<std::string> PercentDecode(std::string_view text) {
 bool NeedsCredentials(const Args& segments) {
   if (segments.empty()) return false;
   const std::string& first = segments.front();
-  return first == "admin" || first == "ui" || first == "georeplication";
+  return first == "admin" || first == "ui" || first == "georeplication" || first == "strimzi";
 }
 
 bool IsTrue(const std::optional<std::string>& value) { return value && EqualFold(*value, "true"); }
@@ -194,6 +195,33 @@ Router::Router(ClusterState& state, RouterOptions options)
         state_.Read([&](const ClusterData& d) { return ListAcls(d, *normalized, *paging); });
     return ListAnswer(req, page, *paging);
   });
+
+  AddKafkaUserRoutes();
+}
+
+void Router::AddKafkaUserRoutes() {
+  Add("GET", "strimzi/kafkauser", [this](const SimRequest&, const Args&) {
+    return JsonAnswer(200, state_.Read([](const ClusterData& d) { return ListKafkaUsers(d); }));
+  });
+  Add("GET", "strimzi/kafkauser/{}", [this](const SimRequest&, const Args& args) {
+    return FromResult(
+        state_.Read([&](const ClusterData& d) { return KafkaUserDetail(d, args[0]); }));
+  });
+  Add("POST", "strimzi/ui/kafkauser", [this](const SimRequest& req, const Args&) {
+    auto body = ParseObjectBody(req.body);
+    if (!body) return ErrorAnswer(body.error());
+    return FromResult(state_.Write([&](ClusterData& d) { return CreateKafkaUser(d, *body); }), 201);
+  });
+  Add("PATCH", "strimzi/kafkauser/{}", [this](const SimRequest& req, const Args& args) {
+    auto body = ParseObjectBody(req.body);
+    if (!body) return ErrorAnswer(body.error());
+    return FromResult(
+        state_.Write([&](ClusterData& d) { return ModifyKafkaUser(d, args[0], *body); }));
+  });
+  Add("DELETE", "strimzi/kafkauser/{}", [this](const SimRequest&, const Args& args) {
+    return FromStatus(state_.Write([&](ClusterData& d) { return DeleteKafkaUser(d, args[0]); }),
+                      204);
+  });
 }
 
 void Router::Add(std::string method, const std::string& pattern, Handler handler) {
@@ -230,7 +258,7 @@ SimAnswer Router::Dispatch(const SimRequest& request) const {
   }
 
   if (NeedsCredentials(segments)) {
-    switch (CheckBasicAuth(request.authorization, options_.credentials)) {
+    switch (CheckAuthorization(request.authorization, options_.credentials)) {
       case AuthOutcome::kAccepted:
         break;
       case AuthOutcome::kMissing: {

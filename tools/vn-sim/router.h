@@ -63,6 +63,7 @@ class Router {
   };
 
   void Add(std::string method, const std::string& pattern, Handler handler);
+  void AddKafkaUserRoutes();
   SimAnswer Dispatch(const SimRequest& request) const;
   SimAnswer ListAnswer(const SimRequest& request, const Page& page,
                        const PageRequest& paging) const;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "vn-sim/broker_configs.h"
+#include "vn-sim/kafka_users_api.h"
 #include "vn-sim/topics_api.h"
 
 namespace vn::sim {
@@ -346,6 +347,7 @@ ClusterData BuildSeedCluster(const SeedOptions& options) {
                          std::string(acl.host), std::string(acl.operation),
                          std::string(acl.permission)});
   }
+  SeedKafkaUsers(data);
   return data;
 }
 

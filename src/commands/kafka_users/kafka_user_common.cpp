@@ -1,0 +1,67 @@
+#include "commands/kafka_users/kafka_user_common.h"
+
+#include "auth/auth_type.h"
+#include "core/strings.h"
+#include "i18n/i18n.h"
+#include "log/vnlog.h"
+
+namespace vn::commands {
+
+std::optional<config::Config> StartKafkaUserCommand(
+    CommandEnv& env, std::string_view command, std::string_view log_context,
+    const std::function<std::vector<TracedFlag>(const config::Config&)>& traced) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return std::nullopt;
+  if (auth::CheckIfScramIsSupported(env.context.PluginConfig(), env.ui, command)) {
+    return std::nullopt;
+  }
+  vnlog::SetContextName(std::string(log_context));
+  SetUpTrace(env, *config, command, traced(*config));
+  return config;
+}
+
+std::optional<std::string> RequireKafkaUserName(CommandEnv& env) {
+  std::string name;
+  if (env.cli.IsSet("name")) {
+    name = env.cli.String("name");
+  } else if (env.cli.NArg() == 1) {
+    name = env.cli.Arg(0);
+  }
+  // An empty name would address the user list itself.
+  if (name.empty()) {
+    env.ui.Failed(T("KAFKAUSER_MISSING_ARG_NAME"));
+    return std::nullopt;
+  }
+  return name;
+}
+
+void ShowSingleUser(ui::UI& ui, const api::Kafkauser& user) {
+  ui::Table summary = ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
+                                T("KAFKAUSER_AUTHORIZATION_HEADER"), T("KAFKAUSER_USERNAME_HEADER"),
+                                T("KAFKAUSER_SECRET_HEADER")});
+  summary.Add(
+      {user.name, user.authentication, user.authorization.type, user.username, user.secret});
+  summary.Print();
+  ui.Print("");
+  if (user.authorization.acls.empty()) {
+    ui.Print(T("NO_ACLS"));
+    return;
+  }
+  ui::Table acls = ui.Table({T("ACL_RESOURCE_TYPE"), T("ACL_RESOURCE_NAME"), T("ACL_PATTERN_TYPE"),
+                             T("ACL_HOST"), T("ACL_OPERATIONS")});
+  for (const api::Acl& acl : user.authorization.acls) {
+    // An ACL without a resource shows empty resource cells.
+    static const api::Resource kNone;
+    const api::Resource& resource = acl.resource ? *acl.resource : kNone;
+    std::string name = resource.name.empty() ? "" : ui::TableContentHeaderColor(resource.name);
+    std::string operations = acl.operation.empty() ? Join(acl.operations, ", ") : acl.operation;
+    acls.Add({resource.type, name, resource.pattern_type, acl.host, operations});
+  }
+  acls.Print();
+}
+
+void PrintUserNotFound(ui::UI& ui, const std::string& name) {
+  ui.Print(T("KAFKAUSER_NOT_FOUND", {{"Name", name}}));
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,35 @@
+#include <string>
+
+#include "api/kafka_users_api.h"
+#include "commands/kafka_users/kafka_user_common.h"
+#include "commands/kafka_users/kafka_users_commands.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+void KafkaUserDeleteCmd(CommandEnv& env) {
+  std::optional<config::Config> config = StartKafkaUserCommand(
+      env, "kafka-user-delete", "kafka-user-delete", [](const config::Config& c) {
+        return std::vector<TracedFlag>{
+            {"name", c.KafkaUserName}, {"force", BoolText(c.Force)}, {"trace", c.Trace}};
+      });
+  if (!config) return;
+  std::optional<std::string> name = RequireKafkaUserName(env);
+  if (!name) return;
+  if (!config->Force) {
+    // The name goes in as a value: a "%" in it is not a format verb.
+    Result<bool> answer = env.ui.Confirm("%s", {T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}})});
+    if (!answer || !*answer) {
+      env.ui.Warn("%s", {T("KAFKAUSER_DELETE_CANCELED")});
+      return;
+    }
+  }
+  if (Status deleted = api::DeleteKafkaUser(env.api, *name); !deleted) {
+    ReportApiFailure(env.ui, deleted.error());
+    return;
+  }
+  env.ui.Print(T("KAFKAUSER_DELETE_COMPLETE", {{"Name", *name}}));
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,71 @@
+#include <string>
+
+#include "api/kafka_users_api.h"
+#include "commands/kafka_users/kafka_user_common.h"
+#include "commands/kafka_users/kafka_users_commands.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+// A failed read: the API failure, and on "not found" that there are no users to show.
+void ReportReadFailure(ui::UI& ui, const Error& error) {
+  ReportApiFailure(ui, error);
+  if (AnsweredWith(error, 404)) ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+}
+
+}  // namespace
+
+void KafkaUsersCmd(CommandEnv& env) {
+  std::optional<config::Config> config =
+      StartKafkaUserCommand(env, "kafka-users", "kafkausers-list", [](const config::Config& c) {
+        return std::vector<TracedFlag>{{"json", BoolText(c.Json)}, {"trace", c.Trace}};
+      });
+  if (!config) return;
+  auto users = api::ListKafkaUsers(env.api);
+  if (!users) {
+    ReportReadFailure(env.ui, users.error());
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, users->json);
+    return;
+  }
+  if (users->value.empty()) {
+    env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+  } else {
+    ui::Table table =
+        env.ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
+                      T("KAFKAUSER_AUTHORIZATION_HEADER")});
+    for (const api::KafkauserListItem& user : users->value) {
+      table.Add({user.name, user.authentication, user.authorization});
+    }
+    table.Print();
+  }
+  env.ui.Ok();
+}
+
+void KafkaUserCmd(CommandEnv& env) {
+  std::optional<config::Config> config =
+      StartKafkaUserCommand(env, "kafka-user", "kafkausers", [&](const config::Config& c) {
+        return std::vector<TracedFlag>{
+            {"name", c.KafkaUserName}, {"json", BoolText(c.Json)}, {"trace", c.Trace}};
+      });
+  if (!config) return;
+  std::optional<std::string> name = RequireKafkaUserName(env);
+  if (!name) return;
+  auto user = api::GetKafkaUser(env.api, *name);
+  if (!user) {
+    ReportReadFailure(env.ui, user.error());
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, user->json);
+    return;
+  }
+  ShowSingleUser(env.ui, user->value);
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands
