@@ -2,30 +2,21 @@
 // from tests/peers/oidc on 127.0.0.1 over HTTPS with a test CA. The user's browser is a script
 // that signs in and approves the device through the provider's own pages; later commands refresh
 // the login against the same provider.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <future>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "e2e/harness.h"
+#include "e2e/oidc_peer.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/test_pki.h"
-
-extern char** environ;
 
 namespace vn::testing {
 namespace {
@@ -34,116 +25,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Json = nlohmann::json;
-
-std::string SourceDir() {
-  const char* dir = std::getenv("VN_SOURCE_DIR");
-  return dir != nullptr ? dir : "";
-}
-std::string PeerDir() { return SourceDir() + "/tests/peers/oidc"; }
-
-bool CanRunPeer(std::string& why) {
-  if (SourceDir().empty()) {
-    why = "VN_SOURCE_DIR is not set";
-    return false;
-  }
-  if (std::system("node --version >/dev/null 2>&1") != 0) {
-    why = "node is not installed: run scripts/install-deps.sh";
-    return false;
-  }
-  if (!fs::exists(PeerDir() + "/node_modules/oidc-provider/package.json")) {
-    why = "the oidc-provider package is not installed: run 'npm ci' in tests/peers/oidc";
-    return false;
-  }
-  return true;
-}
-
-// The provider as a child process: its issuer, and the token grants it reported.
-class OidcPeer {
- public:
-  OidcPeer(const std::string& cert_file, const std::string& key_file) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> env_text = {"VN_OIDC_CERT=" + cert_file, "VN_OIDC_KEY=" + key_file,
-                                         "VN_OIDC_INTERVAL=1"};
-    for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string node = "node";
-    std::string script = PeerDir() + "/start.mjs";
-    std::vector<char*> argv = {node.data(), script.data(), nullptr};
-    int rc = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(out[0]);
-      throw std::runtime_error("cannot start node");
-    }
-    reader_ = std::thread([this, fd = out[0]] { Read(fd); });
-    std::unique_lock lock(mu_);
-    if (!changed_.wait_for(lock, std::chrono::seconds(30),
-                           [this] { return !issuer_.empty() || ended_; }) ||
-        issuer_.empty()) {
-      throw std::runtime_error("the OIDC provider did not start");
-    }
-  }
-  ~OidcPeer() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    if (reader_.joinable()) reader_.join();
-  }
-
-  std::string issuer() const {
-    std::lock_guard lock(mu_);
-    return issuer_;
-  }
-  /// How many grants of this type the provider issued.
-  int Grants(const std::string& type) const {
-    std::lock_guard lock(mu_);
-    int count = 0;
-    for (const std::string& grant : grants_) count += grant == type;
-    return count;
-  }
-
- private:
-  void Read(int fd) {
-    std::string pending;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-      pending.append(buf, static_cast<size_t>(n));
-      size_t eol;
-      while ((eol = pending.find('\n')) != std::string::npos) {
-        std::string line = pending.substr(0, eol);
-        pending.erase(0, eol + 1);
-        Json event = Json::parse(line, nullptr, false);
-        if (!event.is_object()) continue;  // the package's own notices
-        std::lock_guard lock(mu_);
-        if (event.contains("issuer")) issuer_ = event["issuer"].get<std::string>();
-        if (event.contains("grant")) grants_.push_back(event["grant"].get<std::string>());
-        changed_.notify_all();
-      }
-    }
-    ::close(fd);
-    std::lock_guard lock(mu_);
-    ended_ = true;
-    changed_.notify_all();
-  }
-
-  pid_t pid_ = 0;
-  std::thread reader_;
-  mutable std::mutex mu_;
-  std::condition_variable changed_;
-  std::string issuer_;
-  std::vector<std::string> grants_;
-  bool ended_ = false;
-};
 
 // RFC 3339 in UTC, `delta` from now.
 std::string ExpiryFromNow(std::chrono::seconds delta) {
@@ -167,10 +48,14 @@ class OidcE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!CanRunPeer(why)) GTEST_SKIP() << "OIDC provider tests skipped: " << why;
+    if (!OidcPeer::CanRun(why)) GTEST_SKIP() << "OIDC provider tests skipped: " << why;
     fs::create_directories(home_.dir() + "/pki");
     pki_ = MakeTestPki(home_.dir() + "/pki");
-    peer_ = std::make_unique<OidcPeer>(pki_.server.cert_file, pki_.server.key_file);
+    peer_ = std::make_unique<OidcPeer>(
+        std::map<std::string, std::string>{{"VN_OIDC_CERT", pki_.server.cert_file},
+                                           {"VN_OIDC_KEY", pki_.server.key_file},
+                                           {"VN_OIDC_INTERVAL", "1"}});
+    if (!peer_->failure().empty()) FAIL() << peer_->failure();
     admin_.On("GET", "/liveness", FakeResponse{200, R"({"status":"OK"})"});
     admin_.On("GET", "/cliConfig", [this](const RecordedRequest&) {
       return FakeResponse{200,
@@ -179,7 +64,7 @@ class OidcE2eTest : public ::testing::Test {
     admin_.On("GET", "/admin/cluster",
               FakeResponse{200, R"({"id":"c1","controller":{"id":0},"brokers":[]})"});
     env_ = {{"KUBECONFIG", home_.dir() + "/no-such-kubeconfig"},
-            {"BROWSER", PeerDir() + "/approve-device.mjs"},
+            {"BROWSER", OidcPeer::Dir() + "/approve-device.mjs"},
             {"NODE_EXTRA_CA_CERTS", pki_.ca_file},
             {"VN_TEST_LOGIN", "vn-admin"},
             {"VN_TEST_BROWSER_LOG", home_.dir() + "/browser.log"}};
@@ -357,7 +242,7 @@ TEST_F(OidcE2eTest, WithoutABrowserTheLoginIsFinishedElsewhere) {
   // The opener fails, and "another device" (a background approval) completes the login with the
   // address and code the plug-in printed.
   std::string opener = home_.dir() + "/broken-opener";
-  home_.WriteFile("broken-opener", "#!/bin/sh\n'" + PeerDir() +
+  home_.WriteFile("broken-opener", "#!/bin/sh\n'" + OidcPeer::Dir() +
                                        "/approve-device.mjs' \"$1\" >/dev/null 2>&1 &\nexit 3\n");
   ::chmod(opener.c_str(), 0755);
   env_["BROWSER"] = opener;
@@ -367,6 +252,43 @@ TEST_F(OidcE2eTest, WithoutABrowserTheLoginIsFinishedElsewhere) {
                                   " exited with status 3\nTo log in, open " + peer_->issuer() +
                                   "/device on any device and enter the code "));
   EXPECT_THAT(init.out, HasSubstr("Login successful\n"));
+}
+
+// A provider that dies at start (as one does on a Node.js it does not support) fails each login
+// test with what it printed, and the test program goes on: the tests run after them pass.
+TEST(OidcPeerFailureTest, AProviderThatDiesAtStartFailsOnlyTheLoginTests) {
+  std::string why;
+  if (!OidcPeer::CanRun(why)) GTEST_SKIP() << "OIDC provider tests skipped: " << why;
+  PluginHome home;
+  home.WriteFile("dying-provider.mjs", "throw new TypeError('URL.parse is not a function');\n");
+  RunResult run =
+      home.RunProgram({"/proc/self/exe", "--gtest_filter=OidcE2eTest.*:TopicCreateTest.*",
+                       "--gtest_output=json:" + home.dir() + "/report.json"},
+                      "",
+                      {{"VN_BINARY", PluginBinary()},
+                       {"VN_SOURCE_DIR", std::getenv("VN_SOURCE_DIR")},
+                       {"VN_TEST_OIDC_PROVIDER", home.dir() + "/dying-provider.mjs"}});
+  EXPECT_EQ(run.exit_status, 1) << run.out << run.err;  // failed tests, no abort
+
+  Json parsed = Json::parse(home.ReadFile("report.json"), nullptr, false);
+  ASSERT_TRUE(parsed.is_object() && parsed["testsuites"].is_array()) << run.out << run.err;
+  const Json& suites = parsed["testsuites"];
+  ASSERT_EQ(suites.size(), 2u) << suites.dump(2);
+  EXPECT_EQ(suites[0]["name"], "OidcE2eTest");
+  EXPECT_EQ(suites[1]["name"], "TopicCreateTest");
+  for (const Json& test : suites[0]["testsuite"]) {
+    SCOPED_TRACE(test["name"].get<std::string>());
+    ASSERT_TRUE(test.contains("failures"));
+    const std::string failure = test["failures"][0]["failure"];
+    EXPECT_THAT(failure, HasSubstr("the OIDC provider (node " + home.dir() +
+                                   "/dying-provider.mjs) did not start: it exited with status 1. "
+                                   "Its output:\n"));
+    EXPECT_THAT(failure, HasSubstr("TypeError: URL.parse is not a function\n"));
+  }
+  for (const Json& test : suites[1]["testsuite"]) {
+    EXPECT_FALSE(test.contains("failures")) << test.dump(2);
+    EXPECT_EQ(test["result"], "COMPLETED");
+  }
 }
 
 }  // namespace

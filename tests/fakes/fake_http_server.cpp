@@ -5,10 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "core/strings.h"
+#include "fakes/serve_in_background.h"
 
 namespace vn::testing {
 
@@ -74,9 +74,7 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
   // The socket already listens after the bind, so clients may connect before the loop runs.
-  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
-  // stop() is a no-op until the loop runs, so a server destroyed at once would never end.
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ServeInBackground(impl_->server, thread_, "fake server");
 }
 
 FakeHttpServer::~FakeHttpServer() {

@@ -1,15 +1,16 @@
 #include "fakes/fake_kube_api.h"
 
 #include <httplib.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 
 #include "core/strings.h"
+#include "fakes/serve_in_background.h"
 
 namespace vn::testing {
 namespace {
@@ -55,7 +56,13 @@ FakeKubeApi::FakeKubeApi(FakeKubeOptions options) : impl_(std::make_unique<Impl>
   } else {
     impl_->server = std::make_unique<httplib::Server>();
   }
-  if (!impl_->server->is_valid()) throw std::runtime_error("fake Kubernetes API: bad TLS setup");
+  if (!impl_->server->is_valid()) {
+    char reason[256] = "no reason given";
+    if (unsigned long error = ERR_get_error(); error != 0)
+      ERR_error_string_n(error, reason, sizeof reason);
+    throw std::runtime_error("fake Kubernetes API: bad TLS setup (" + options.cert_file + ", " +
+                             options.key_file + "): " + reason);
+  }
   if (client_ca_) {
     // Ask for a certificate but let a caller without one reach the token check, as the real API
     // server does.
@@ -92,9 +99,7 @@ FakeKubeApi::FakeKubeApi(FakeKubeOptions options) : impl_(std::make_unique<Impl>
       });
   port_ = impl_->server->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake Kubernetes API: cannot bind 127.0.0.1");
-  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
-  // stop() is a no-op until the loop runs, so a server destroyed at once would never end.
-  while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ServeInBackground(*impl_->server, thread_, "fake Kubernetes API");
 }
 
 FakeKubeApi::~FakeKubeApi() {

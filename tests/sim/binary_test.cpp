@@ -63,6 +63,8 @@ class SimProcess {
   std::string FirstLine() { return ReadUntil(out_, "\n"); }
   /// Reads standard error until `marker` shows up (or the end, or 10 seconds).
   std::string ErrorUntil(const std::string& marker) { return ReadUntil(err_, marker); }
+  /// Reads standard error to its end (or 10 seconds): why a simulator did not start.
+  std::string Errors() { return ReadUntil(err_, ""); }
 
   void Signal(int sig) { kill(pid_, sig); }
   /// The exit status, or -1 when it did not end normally within 10 seconds.
@@ -83,7 +85,8 @@ class SimProcess {
   static std::string ReadUntil(int fd, const std::string& marker) {
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (text.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while ((marker.empty() || text.find(marker) == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char buffer[256];
@@ -110,7 +113,7 @@ int PortOf(const std::string& line) {
 TEST(BinaryTest, ServesOnAFreePortAndStopsOnSigterm) {
   SimProcess sim({"--port", "0", "--quiet"}, {{"VN_SIM_PASSWORD", "from-env"}});
   int port = PortOf(sim.FirstLine());
-  ASSERT_GT(port, 0);
+  ASSERT_GT(port, 0) << sim.Errors();
   httplib::Client client("127.0.0.1", port);
   client.set_basic_auth("demo", "from-env");
   auto topics = client.Get("/ui/topics?page=2");
@@ -138,7 +141,7 @@ TEST(BinaryTest, WithoutAPasswordItMakesOneAndSaysWhich) {
   std::string password = match[1];
   EXPECT_EQ(password.size(), 20u);
   int port = PortOf(sim.FirstLine());
-  ASSERT_GT(port, 0);
+  ASSERT_GT(port, 0) << sim.Errors();
   httplib::Client client("127.0.0.1", port);
   client.set_basic_auth("demo", password.c_str());
   EXPECT_EQ(client.Get("/admin/cluster")->status, 200);

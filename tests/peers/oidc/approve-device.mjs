@@ -8,6 +8,8 @@
 // Environment: VN_TEST_LOGIN (login name, default "vn-admin"), VN_TEST_BROWSER_LOG (a file that
 // gets one line per page, for debugging), NODE_EXTRA_CA_CERTS for an HTTPS provider.
 import fs from 'node:fs';
+import http from 'node:http';
+import https from 'node:https';
 
 const login = process.env.VN_TEST_LOGIN || 'vn-admin';
 const logFile = process.env.VN_TEST_BROWSER_LOG;
@@ -15,8 +17,8 @@ const log = (line) => { if (logFile) fs.appendFileSync(logFile, `${line}\n`); };
 
 const jar = new Map(); // "name path" -> { name, value, path }
 
-function storeCookies(response, url) {
-  for (const header of response.headers.getSetCookie()) {
+function storeCookies(response) {
+  for (const header of response.headers['set-cookie'] || []) {
     const [pair, ...attributes] = header.split(';');
     const eq = pair.indexOf('=');
     const name = pair.slice(0, eq).trim();
@@ -73,23 +75,47 @@ function firstForm(html, base) {
   };
 }
 
+// One request with node's own client, which gives every Set-Cookie header apart on any Node.js
+// the provider runs on (fetch's Headers.getSetCookie is missing from some Node.js 18 builds).
+function send(url, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const target = new URL(url);
+    const client = target.protocol === 'https:' ? https : http;
+    const request = client.request(target, {
+      method,
+      headers: body === undefined ? headers : { ...headers, 'content-length': Buffer.byteLength(body) },
+    }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({
+        status: response.statusCode,
+        headers: response.headers,
+        text: Buffer.concat(chunks).toString('utf8'),
+      }));
+      response.on('error', reject);
+    });
+    request.on('error', reject);
+    request.setTimeout(30000, () => request.destroy(new Error(`no answer from ${url}`)));
+    request.end(body);
+  });
+}
+
 async function visit(url, init = {}) {
   let current = url;
   let request = init;
   for (let hops = 0; hops < 20; hops += 1) {
-    const response = await fetch(current, {
+    const response = await send(current, {
       ...request,
-      redirect: 'manual',
       headers: { ...(request.headers || {}), cookie: cookieHeader(current) },
     });
-    storeCookies(response, current);
+    storeCookies(response);
     log(`${request.method || 'GET'} ${current} -> ${response.status}`);
-    if (response.status >= 300 && response.status < 400 && response.headers.get('location')) {
-      current = new URL(response.headers.get('location'), current).toString();
+    if (response.status >= 300 && response.status < 400 && response.headers.location) {
+      current = new URL(response.headers.location, current).toString();
       request = {};
       continue;
     }
-    return { url: current, status: response.status, html: await response.text() };
+    return { url: current, status: response.status, html: response.text };
   }
   throw new Error('too many redirects');
 }

@@ -1,6 +1,7 @@
-// A real OpenID provider (the oidc-provider package) for the device-login tests, on 127.0.0.1
-// only. It prints one JSON line {"issuer": ...} when it listens, then one JSON line per token
-// grant ({"grant": <grant type>}) so a test can count refreshes.
+// A real OpenID provider (the oidc-provider package, its 8.x line: the one that runs on the
+// Node.js 18 of Debian 12) for the device-login tests, on 127.0.0.1 only. It prints one JSON line
+// {"issuer": ...} when it listens, then one JSON line per token grant ({"grant": <grant type>})
+// so a test can count refreshes.
 //
 // Environment:
 //   VN_OIDC_CERT, VN_OIDC_KEY  PEM files: serve HTTPS with them (else HTTP)
