@@ -7,9 +7,9 @@
 
 namespace vn::auth {
 
-/// The parts of an absolute or relative URL that the login and init need.
+/// The parts of an absolute URL that the login and init need.
 struct Url {
-  std::string scheme;  // as written, without ":"
+  std::string scheme;  // lower case, without ":"
   std::string host;    // host and optional ":port", as written
   std::string path;
 
@@ -19,9 +19,8 @@ struct Url {
   std::string Port() const;
 };
 
-/// Parses `text` as URL parsers commonly do: leniently, failing on control characters, bad
-/// percent escapes, a non-numeric port, characters not allowed in a host name, and a colon in
-/// the first segment of a relative address. Errors read `parse "<text>": <reason>`.
+/// Parses an absolute URL with libcurl's URL parser: control characters, white space, a bad
+/// port or host name and a missing scheme are refused. Errors read `parse "<text>": <reason>`.
 Result<Url> ParseUrl(std::string_view text);
 
 }  // namespace vn::auth

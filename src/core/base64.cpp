@@ -1,68 +1,68 @@
 #include "core/base64.h"
 
-#include <array>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace vn {
 
 namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<int, 256> MakeDecodeTable() {
-  std::array<int, 256> table{};
-  for (int& v : table) v = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
-  return table;
+// OpenSSL takes lengths as int: long texts go through in pieces (a multiple of 3 bytes when
+// encoding, so that no padding lands inside the text).
+constexpr size_t kEncodePiece = size_t{3} << 20;
+constexpr size_t kDecodePiece = size_t{4} << 20;
+
+struct EncodeContextDeleter {
+  void operator()(EVP_ENCODE_CTX* context) const { EVP_ENCODE_CTX_free(context); }
+};
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
 }
-constexpr auto kDecode = MakeDecodeTable();
+
 }  // namespace
 
 std::string Base64Encode(std::string_view data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
-                 (static_cast<unsigned char>(data[i + 1]) << 8) | static_cast<unsigned char>(data[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
+  std::string out((data.size() + 2) / 3 * 4 + 1, '\0');
+  size_t written = 0;
+  for (size_t at = 0; at < data.size(); at += kEncodePiece) {
+    std::string_view piece = data.substr(at, kEncodePiece);
+    written +=
+        static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                            Bytes(piece), static_cast<int>(piece.size())));
   }
-  size_t rest = data.size() - i;
-  if (rest > 0) {
-    unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
+  out.resize(written);
   return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    int v[4];
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      char c = text[i + k];
-      if (c == '=' && i + 4 == text.size() && k >= 2) {
-        v[k] = 0;
-        ++pad;
-        continue;
-      }
-      if (pad > 0) return std::nullopt;
-      v[k] = kDecode[static_cast<unsigned char>(c)];
-      if (v[k] < 0) return std::nullopt;
-    }
-    unsigned n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out += static_cast<char>((n >> 16) & 0xff);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xff);
-    if (pad < 1) out += static_cast<char>(n & 0xff);
+  // OpenSSL's decoder also skips white space and stops at "-"; the standard form has neither.
+  static constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+  if (text.size() % 4 != 0 || text.find_first_not_of(kCharacters) != std::string_view::npos) {
+    return std::nullopt;
   }
+  std::unique_ptr<EVP_ENCODE_CTX, EncodeContextDeleter> context(EVP_ENCODE_CTX_new());
+  if (!context) return std::nullopt;
+  EVP_DecodeInit(context.get());
+  std::string out(text.size() / 4 * 3, '\0');
+  auto* target = reinterpret_cast<unsigned char*>(out.data());
+  size_t written = 0;
+  for (size_t at = 0; at < text.size(); at += kDecodePiece) {
+    std::string_view piece = text.substr(at, kDecodePiece);
+    int n = 0;
+    // Padding anywhere but at the end fails here.
+    if (EVP_DecodeUpdate(context.get(), target + written, &n, Bytes(piece),
+                         static_cast<int>(piece.size())) < 0) {
+      return std::nullopt;
+    }
+    written += static_cast<size_t>(n);
+  }
+  int n = 0;
+  if (EVP_DecodeFinal(context.get(), target + written, &n) != 1) return std::nullopt;
+  out.resize(written + static_cast<size_t>(n));
   return out;
 }
 

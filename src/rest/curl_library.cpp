@@ -47,6 +47,12 @@ Result<const CurlLibrary*> Open() {
   Bind(library, "curl_easy_strerror", curl.easy_strerror, missing);
   Bind(library, "curl_slist_append", curl.slist_append, missing);
   Bind(library, "curl_slist_free_all", curl.slist_free_all, missing);
+  Bind(library, "curl_url", curl.url, missing);
+  Bind(library, "curl_url_cleanup", curl.url_cleanup, missing);
+  Bind(library, "curl_url_set", curl.url_set, missing);
+  Bind(library, "curl_url_get", curl.url_get, missing);
+  Bind(library, "curl_url_strerror", curl.url_strerror, missing);
+  Bind(library, "curl_free", curl.free, missing);
   if (!missing.empty()) return Fail("cannot load libcurl: " + missing + " is missing");
   if (CURLcode code = global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
     return Fail(std::string("cannot initialise libcurl: ") + curl.easy_strerror(code));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "rest/url_parts.h"
 
 namespace vn::rest {
 
@@ -90,23 +91,12 @@ struct Target {
 };
 
 std::optional<Target> ParseTarget(std::string_view url) {
-  size_t sep = url.find("://");
-  if (sep == std::string_view::npos) return std::nullopt;
-  Target target{ToLower(url.substr(0, sep)), {}, {}};
-  std::string_view authority = url.substr(sep + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    authority.remove_prefix(at + 1);
+  auto parts = ParseUrlParts(url);
+  if (!parts) return std::nullopt;
+  Target target{parts->scheme, ToLower(parts->host), parts->port};
+  if (target.host.size() > 1 && target.host.front() == '[' && target.host.back() == ']') {
+    target.host = target.host.substr(1, target.host.size() - 2);
   }
-  if (auto split = SplitHostPort(authority)) {
-    target.host = split->first;
-    target.port = split->second;
-  } else if (authority.size() > 1 && authority.front() == '[' && authority.back() == ']') {
-    target.host = std::string(authority.substr(1, authority.size() - 2));
-  } else {
-    target.host = std::string(authority);
-  }
-  target.host = ToLower(target.host);
   if (target.port.empty()) target.port = target.scheme == "https" ? "443" : "80";
   return target;
 }

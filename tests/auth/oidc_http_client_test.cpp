@@ -79,8 +79,7 @@ TEST(UnknownAuthorityTest, TellsAnUnknownIssuerFromOtherFailures) {
 
   auto bad = IsServerCertSignedByUnknownAuthority("https://op .test/", 5, no_proxy);
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().message,
-            "parse \"https://op .test/\": invalid character \" \" in host name");
+  EXPECT_EQ(bad.error().message, "parse \"https://op .test/\": Bad hostname");
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ TEST(ParseUrlTest, SplitsSchemeHostAndPort) {
   };
   for (const Case& c : {
            Case{"https://admin.example.com", "https", "admin.example.com", "admin.example.com", "",
-                ""},
+                "/"},
            Case{"https://admin.example.com:8443/api?x=1#f", "https", "admin.example.com:8443",
                 "admin.example.com", "8443", "/api"},
            Case{"http://user:pw@10.0.0.1:80/", "http", "10.0.0.1:80", "10.0.0.1", "80", "/"},
            Case{"https://[::1]:9443/x", "https", "[::1]:9443", "::1", "9443", "/x"},
-           Case{"HTTPS://Admin.Example.com", "HTTPS", "Admin.Example.com", "Admin.Example.com", "",
-                ""},
-           Case{"admin.example.com", "", "", "", "", "admin.example.com"},
-           Case{"/relative/path", "", "", "", "", "/relative/path"},
+           Case{"HTTPS://Admin.Example.com", "https", "Admin.Example.com", "Admin.Example.com", "",
+                "/"},
+           Case{"https://admin.example.com:443", "https", "admin.example.com:443",
+                "admin.example.com", "443", "/"},
        }) {
     SCOPED_TRACE(c.text);
     auto url = ParseUrl(c.text);
@@ -39,22 +39,25 @@ TEST(ParseUrlTest, SplitsSchemeHostAndPort) {
 
 TEST(ParseUrlTest, RefusesWhatCannotBeAnAddress) {
   struct Case {
-    const char* text;
+    std::string_view text;
     const char* reason;
   };
   for (const Case& c : {
-           Case{"https://admin example.com/", "invalid character \" \" in host name"},
-           Case{"https://admin.example.com:84a3/", "invalid port \":84a3\" after host"},
-           Case{"https://[::1]x/", "invalid port \"x\" after host"},
-           Case{"https://a.example.com/%zz", "invalid URL escape \"%zz\""},
-           Case{"https://a.example.com/\n", "net/url: invalid control character in URL"},
-           Case{":8443", "missing protocol scheme"},
-           Case{"1admin:8443/x", "first path segment in URL cannot contain colon"},
+           Case{"https://admin example.com/", "Bad hostname"},
+           Case{"https://admin.example.com:84a3/",
+                "Port number was not a decimal number between 0 and 65535"},
+           Case{"https://[::1]x/", "Port number was not a decimal number between 0 and 65535"},
+           Case{"https://a.example.com/\n", "Bad path"},
+           Case{":8443", "Bad scheme"},
+           Case{"admin.example.com", "Bad scheme"},
+           Case{"/relative/path", "Bad scheme"},
+           Case{"1admin:8443/x", "Unsupported number of slashes following scheme"},
+           Case{std::string_view("https://a.example\0.com/", 23), "NUL character in URL"},
        }) {
     SCOPED_TRACE(c.text);
     auto url = ParseUrl(c.text);
     ASSERT_FALSE(url);
-    EXPECT_EQ(url.error().message, std::string("parse \"") + c.text + "\": " + c.reason);
+    EXPECT_EQ(url.error().message, "parse \"" + std::string(c.text) + "\": " + c.reason);
   }
 }
 

@@ -26,7 +26,8 @@ TEST(DoEndpointsMatchTest, SameSchemeHostAndPortWithDefaultPorts) {
            Case{"http://admin.example.com:443", "https://admin.example.com:443", false},
            Case{"https://admin.example.com", "https://admin.example.com:8443", false},
            Case{"https://Admin.example.com", "https://admin.example.com", false},
-           Case{"HTTPS://admin.example.com", "https://admin.example.com", false},
+           // The scheme is read as URL parsers read it: case-insensitively.
+           Case{"HTTPS://admin.example.com", "https://admin.example.com", true},
            Case{"ftp://admin.example.com", "ftp://admin.example.com", true},
            Case{"https://other.example.com", "https://admin.example.com", false},
        }) {

@@ -19,7 +19,9 @@ TEST(Base64Test, RoundTripsAndRejectsMalformed) {
     EXPECT_EQ(Base64Encode(c.plain), c.encoded);
     EXPECT_EQ(Base64Decode(c.encoded), std::string(c.plain));
   }
-  for (std::string_view bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg=="}) {
+  // Padding inside the text, white space and "-" (which OpenSSL's decoder skips or stops at).
+  for (std::string_view bad :
+       {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Z=g=", " Zg=", "-Zg=", "Zm\n=", "Zg==\n\n\n\n"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Base64Decode(bad), std::nullopt);
   }

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds every test program, the end-to-end tests, the simulator and the demo's binary with
+# AddressSanitizer and UndefinedBehaviorSanitizer (and the fuzz targets beside them), and runs the
+# whole test suite on that build: any finding ends the process that made it, so its test fails.
+# Arguments go to ctest (e.g. -R e2e).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[[ ${VN_SKIP_DEPS:-} == 1 ]] || bash scripts/install-deps.sh
+source scripts/sanitizer-env.sh
+
+vn_configure_sanitizer_build
+cmake --build "$VN_SANITIZE_BUILD_DIR"
+ctest --test-dir "$VN_SANITIZE_BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

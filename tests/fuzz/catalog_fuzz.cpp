@@ -1,0 +1,39 @@
+// Catalog texts: the template renderer and the printf-style formatter get the first part of the
+// input as their text and the second as an argument; the whole input is also read as a catalog.
+#include "core/result.h"
+#include "fuzz_support.h"
+#include "i18n/catalog_parser.h"
+#include "i18n/printf.h"
+#include "i18n/template.h"
+#include "i18n/translation_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vn;
+  std::string_view input = fuzz::AsText(data, size);
+  std::vector<std::string_view> parts = fuzz::SplitParts(input, 2);
+  std::string_view text = parts[0];
+  std::string argument(parts.size() > 1 ? parts[1] : std::string_view("value"));
+
+  TemplateArgs args = {{"Name", argument}, {"CLI", "kubectl"}, {"Error", argument}};
+  std::string rendered = i18n::RenderTemplate(text, args);
+  if (text.find("{{") == std::string_view::npos) {
+    fuzz::Check(rendered == text, "a text without actions renders as itself");
+  }
+
+  const long long number = static_cast<long long>(argument.size()) - 3;
+  (void)Sprintf(text, {});
+  (void)Sprintf(text, {argument, number, static_cast<double>(number) / 7.0, number % 2 == 0,
+                       Error(argument), static_cast<unsigned long long>(number)});
+  (void)Sprintf(text, {FormatArg::WithTypeName(argument, "map[string]interface {}"), 1e300, -0.0,
+                       static_cast<long long>(INT64_MIN)});
+
+  if (auto catalog = i18n::ParseCatalog(input)) {
+    i18n::TranslationStore store;
+    if (store.Add("xx_YY", input)) {
+      for (const auto& [id, translation] : *catalog) {
+        (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"), id, args);
+      }
+    }
+  }
+  return 0;
+}

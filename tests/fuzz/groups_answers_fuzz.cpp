@@ -1,0 +1,18 @@
+// Answers of the consumer group commands: the group list, a group's members and offsets (merged
+// into one row per partition) and the offsets a reset reports, through the commands themselves.
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vn::fuzz::QuietLogs();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vn::fuzz::RunCommandsOn(
+      {{"groups"},
+       {"group", "--group", "g1"},
+       {"group-reset", "--group", "g1", "--all-topics", "--mode", "earliest", "--dry-run"},
+       {"group-reset", "--group", "g1", "--topic", "t1", "--mode", "latest", "--execute"}},
+      vn::fuzz::AsText(data, size));
+  return 0;
+}
