@@ -11,6 +11,8 @@ if(VN_FUZZ)
 endif()
 
 if(VN_SANITIZE)
+  # The sanitizer runtimes need the libraries linked the ordinary (shared) way.
+  set(VN_STATIC_DEPS OFF CACHE BOOL "Link every library but libc statically" FORCE)
   # Every object, tests and tools included. No recovery: the first finding ends the process with
   # a report, so a test or a fuzz run fails on it. The library's own checks (bounds of [] on
   # containers and views, empty optionals) are on too.

@@ -9,5 +9,5 @@ export VN_SANITIZE_BUILD_DIR=${VN_SANITIZE_BUILD_DIR:-build-san}
 # Configures the sanitizer build tree (the libraries built with coverage for the fuzz targets too).
 vn_configure_sanitizer_build() {
   cmake -S . -B "$VN_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVN_FUZZ=ON -DVN_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVN_FUZZ=ON -DVN_STATIC_DEPS=OFF -DVN_BUILD_BENCH=OFF >/dev/null
 }

@@ -1,5 +1,5 @@
 // Answers of the ACL listing and of the cluster and broker commands, through the commands.
-#include "fuzz_support.h"
+#include "command_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vn::fuzz::QuietLogs();

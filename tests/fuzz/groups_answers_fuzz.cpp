@@ -1,6 +1,6 @@
 // Answers of the consumer group commands: the group list, a group's members and offsets (merged
 // into one row per partition) and the offsets a reset reports, through the commands themselves.
-#include "fuzz_support.h"
+#include "command_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vn::fuzz::QuietLogs();

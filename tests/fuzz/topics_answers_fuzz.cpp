@@ -1,7 +1,7 @@
 // Answers of the topic commands: the list decoder (entry by entry), the topic details with their
 // partitions and configuration, and the answers of the changes, through the commands themselves.
 #include "api/topics_api.h"
-#include "fuzz_support.h"
+#include "command_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vn::fuzz::QuietLogs();

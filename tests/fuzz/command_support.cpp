@@ -1,0 +1,96 @@
+#include "command_support.h"
+
+#include <sstream>
+
+#include "cli/app.h"
+#include "commands/bindings.h"
+#include "commands/command_table.h"
+#include "commands/common/command_env.h"
+#include "config/plugin_context.h"
+#include "core/env.h"
+#include "rest/client.h"
+#include "rest/transport.h"
+#include "ui/ui.h"
+
+namespace vn::fuzz {
+
+namespace {
+
+class CannedTransport : public rest::Transport {
+ public:
+  explicit CannedTransport(rest::Response response) : response_(std::move(response)) {}
+  Result<rest::Response> RoundTrip(const rest::HttpRequest&) override { return response_; }
+
+ private:
+  rest::Response response_;
+};
+
+}  // namespace
+
+std::unique_ptr<api::APIClient> CannedApi(int status, std::string body, std::string link) {
+  rest::Response response;
+  response.status_code = status;
+  response.header["Content-Type"] = {"application/json"};
+  if (!link.empty()) response.header["Link"] = {std::move(link)};
+  response.body = std::move(body);
+  auto client = std::make_shared<rest::Client>(
+      std::make_unique<CannedTransport>(std::move(response)), rest::Header{});
+  config::Endpoints endpoints;
+  endpoints.AdminAPIEndpoint = "https://admin.example:9443";
+  endpoints.SchemaRegEndpoint = "https://registry.example:9443";
+  return std::make_unique<api::APIClient>(endpoints, client);
+}
+
+std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
+  // One initialised plug-in home for the whole run: SCRAM credentials and the admin API address.
+  static MapEnvironment* env = [] {
+    std::string home = ScratchDir() + "/home";
+    auto* made = new MapEnvironment({{"HOME", home}, {"NIMBRA_CONFIG_HOME", home + "/.orbctl"}});
+    return made;
+  }();
+  static config::PluginContext* context = [] {
+    auto* made = new config::PluginContext("varnis", *env);
+    (void)made->Load();
+    config::PluginConfig& store = made->PluginConfig();
+    (void)store.Set("endpoints", {{"api-url", "https://admin.example:9443"},
+                                  {"schema-reg-url", "https://registry.example:9443"}});
+    (void)store.Set("auth-type", "scram-sha-512");
+    (void)store.Set("authentication", "dXNlcjpwYXNz");
+    return made;
+  }();
+
+  std::unique_ptr<api::APIClient> api = CannedApi(answer.status, answer.body, answer.link);
+  std::istringstream in("n\nn\nn\n");
+  std::ostringstream out;
+  ui::UI ui(in, out, out);
+  cli::App app;
+  app.name = "kubectl varnis";
+  app.help_name = "kubectl vn";
+  for (cli::Command& command : commands::GetCLICommands("kubectl")) {
+    command.action = [&](cli::Context& cli) -> cli::RunResult {
+      const auto& bindings = commands::GetCommandActionBindings();
+      auto operation = bindings.find(cli.command_name());
+      if (operation == bindings.end()) return {};
+      commands::CommandEnv command_env{cli, ui, *api, *context, nullptr, "kubectl"};
+      operation->second(command_env);
+      return {};
+    };
+    app.commands.push_back(std::move(command));
+  }
+  std::vector<std::string> line = {"varnis"};
+  line.insert(line.end(), args.begin(), args.end());
+  (void)app.Run(line, out, out);
+  return out.str();
+}
+
+void RunCommandsOn(const std::vector<std::vector<std::string>>& lines, std::string_view body) {
+  const std::string text(body);
+  for (const std::vector<std::string>& line : lines) {
+    (void)RunCommand(line, {.status = 200,
+                            .body = text,
+                            .link = "<https://admin.example:9443/x?page=2>; rel=\"last\""});
+    (void)RunCommand(line, {.status = 404, .body = text});
+  }
+}
+
+}  // namespace vn::fuzz
