@@ -11,3 +11,4 @@ vn_configure_sanitizer_build() {
   cmake -S . -B "$VN_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVN_FUZZ=ON -DVN_STATIC_DEPS=OFF -DVN_BUILD_BENCH=OFF >/dev/null
 }
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}

@@ -316,9 +316,15 @@ std::string Sprintf(std::string_view format, const FormatArgs& args) {
         break;
       }
     }
+    // A width or precision past a million is a runaway number (it would overflow, or pad the
+    // text to gigabytes): the rest of the text is taken as part of it, so the verb is missing.
     auto read_number = [&]() {
       int n = 0;
       while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
+        if (n > 1000000) {
+          pos = format.size();
+          return 0;
+        }
         n = n * 10 + (format[pos++] - '0');
       }
       return n;

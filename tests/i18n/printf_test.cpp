@@ -61,6 +61,10 @@ TEST(SprintfTest, MistakesAreShownInTheText) {
       {"a %s", {"b", "c", 4}, "a b%!(EXTRA string=c, int=4)"},
       {"none", {Error("e")}, "none%!(EXTRA *errors.errorString=e)"},
       {"ends with %", {}, "ends with %!(NOVERB)"},
+      // A runaway width or precision takes the rest of the text (found by fuzzing: it overflowed).
+      {"a%22222222222.t b", {1}, "a%!(NOVERB)%!(EXTRA int=1)"},
+      {"a%.99999999999d b", {1}, "a%!(NOVERB)%!(EXTRA int=1)"},
+      {"%1000001d|", {}, "%!d(MISSING)|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
