@@ -155,12 +155,12 @@ TEST_F(SecretScanTest, ScramUserAgainstTheSimulator) {
   ASSERT_TRUE(server.Listen(0));
   server.Start();
 
-  RunAndScan({"init", "--auth-type", "scram-sha-512", "--api-url", server.url(), "--schema-reg-url",
-              server.url(), "--username", kUser, "--password", kPassword});
-  // The password typed at the prompt instead of given as a flag.
+  // The password typed at the prompt, then given as a flag (which leaves the home initialised).
   RunAndScan({"init", "--auth-type", "scram-sha-512", "--api-url", server.url(), "--schema-reg-url",
               server.url()},
              std::string(kUser) + "\n" + kPassword + "\n");
+  RunAndScan({"init", "--auth-type", "scram-sha-512", "--api-url", server.url(), "--schema-reg-url",
+              server.url(), "--username", kUser, "--password", kPassword});
   ASSERT_THAT(home_.ReadFile("plugins/varnis/config.json"),
               ::testing::HasSubstr(Base64Encode(std::string(kUser) + ":" + kPassword)));
   RunEveryCommand();
