@@ -95,6 +95,13 @@ const std::map<std::string, std::vector<std::string>>& Arguments() {
       {"group", {"--group", "payments"}},
       {"group-reset", {"--group", "scan-group", "--all-topics", "--mode", "earliest", "--dry-run"}},
       {"group-delete", {"--group", "scan-group", "--force"}},
+      {"kafka-user", {"--name", "scan-user"}},
+      {"kafka-user-create",
+       {"--name", "scan-user", "--auth-type", "scram-sha-512", "--topic", "orders", "--consumer"}},
+      {"kafka-user-acl-add", {"--name", "scan-user", "--topic", "orders", "--operation", "read"}},
+      {"kafka-user-acl-remove",
+       {"--name", "scan-user", "--topic", "orders", "--operation", "read"}},
+      {"kafka-user-delete", {"--name", "scan-user", "--force"}},
   };
   return rows;
 }

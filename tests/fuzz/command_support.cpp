@@ -41,12 +41,11 @@ std::unique_ptr<api::APIClient> CannedApi(int status, std::string body, std::str
   return std::make_unique<api::APIClient>(endpoints, client);
 }
 
-std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
-  // One initialised plug-in home for the whole run: SCRAM credentials and the admin API address.
+// One initialised plug-in home for the whole run: the admin API address and SCRAM credentials.
+static config::PluginContext& Context() {
   static MapEnvironment* env = [] {
     std::string home = ScratchDir() + "/home";
-    auto* made = new MapEnvironment({{"HOME", home}, {"NIMBRA_CONFIG_HOME", home + "/.orbctl"}});
-    return made;
+    return new MapEnvironment({{"HOME", home}, {"NIMBRA_CONFIG_HOME", home + "/.orbctl"}});
   }();
   static config::PluginContext* context = [] {
     auto* made = new config::PluginContext("varnis", *env);
@@ -58,7 +57,17 @@ std::string RunCommand(const std::vector<std::string>& args, const Answer& answe
     (void)store.Set("authentication", "dXNlcjpwYXNz");
     return made;
   }();
+  return *context;
+}
 
+void SetAuthType(std::string_view auth_type) {
+  (void)Context().PluginConfig().Set("auth-type", std::string(auth_type));
+  (void)Context().PluginConfig().Set("access-token", "token");
+  (void)Context().PluginConfig().Set("expiry", "0001-01-01T00:00:00Z");
+}
+
+std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
+  config::PluginContext* context = &Context();
   std::unique_ptr<api::APIClient> api = CannedApi(answer.status, answer.body, answer.link);
   std::istringstream in("n\nn\nn\n");
   std::ostringstream out;

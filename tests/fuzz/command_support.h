@@ -26,6 +26,10 @@ struct Answer {
 /// "n" to every question. Returns what the command printed on both streams.
 std::string RunCommand(const std::vector<std::string>& args, const Answer& answer);
 
+/// Stores `auth_type` ("device-oidc" or "scram-sha-512") as the plug-in's authentication type
+/// for the commands run after it (device-login users hold an access token without expiry).
+void SetAuthType(std::string_view auth_type);
+
 /// Runs each command line with `body` as the answer to every request: once as a success (with a
 /// Link header naming two pages) and once as a refusal (status 404), so both the answer decoders
 /// and the error decoding see it.
