@@ -128,7 +128,7 @@ cli::App GetPluginAppDefinition(config::PluginContext& context, VarnisPlugin& pl
   app.name = host + " varnis";
   app.help_name = host + " vn";
   app.version = VersionText();
-  app.usage = T("PLUGIN_DESCRIPTION");
+  app.usage = cli::HelpText::Deferred([] { return T("PLUGIN_DESCRIPTION"); });
   app.completion_switch = std::string(commands::kAutocompleteSwitch);
   app.command_help_formatter = commands::CommandHelpTemplate();
   for (cli::Command& command : commands::GetCLICommands(host)) {

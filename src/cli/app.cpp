@@ -161,7 +161,7 @@ std::string App::CommandHelpText(const Command& command) const {
 
 std::string App::AppHelpText() const {
   std::string text = "NAME:\n  " + name;
-  if (!usage.empty()) text += " - " + usage;
+  if (!usage.empty()) text += " - " + usage.str();
   text += "\n\nUSAGE:\n  " + (help_name.empty() ? name : help_name) +
           " command [command options] [arguments...]\n\n";
   if (!version.empty()) text += "VERSION:\n  " + version + "\n\n";

@@ -24,7 +24,7 @@ struct App {
   std::string help_name;
   std::string version;
   /// One line on what the application is for.
-  std::string usage;
+  HelpText usage;
   std::vector<Flag> flags;
   std::vector<Command> commands;
   /// The long name of the shell-completion switch ("autocomplete" for `--autocomplete`); empty

@@ -7,6 +7,7 @@
 
 #include "cli/failure.h"
 #include "cli/flag.h"
+#include "cli/help_text.h"
 
 namespace vn::cli {
 
@@ -22,11 +23,11 @@ struct Command {
   std::string name;
   std::vector<std::string> aliases;
   /// The synopsis shown under USAGE in the command's help.
-  std::string usage;
+  HelpText usage;
   /// Shown after the command in the framework's default synopsis when `usage` is empty.
   std::string args_usage;
   /// One line on what the command does, shown in the command list and the command's help.
-  std::string description;
+  HelpText description;
   std::string category;
   std::vector<Flag> flags;
   /// Whether the framework adds its help switch (`--help`, `-h`) to this command.

@@ -120,7 +120,7 @@ std::string Quote(std::string_view text) {
 }
 
 std::string FlagHelpLine(const Flag& flag) {
-  auto [placeholder, usage] = UnquoteUsage(flag.usage);
+  auto [placeholder, usage] = UnquoteUsage(flag.usage.str());
   if (placeholder.empty() && flag.TakesValue()) placeholder = "value";
 
   std::string names;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/help_text.h"
+
 namespace vn::cli {
 
 /// What a flag takes: one text (last occurrence wins), nothing (a switch), one decimal integer,
@@ -14,7 +16,7 @@ enum class FlagKind { kText, kSwitch, kInt, kTextList };
 /// one-letter name; the user may write either with one or two leading dashes.
 struct Flag {
   std::string name;
-  std::string usage;
+  HelpText usage;
   FlagKind kind = FlagKind::kText;
   std::string default_text;
   long long default_int = 0;

@@ -409,10 +409,16 @@ constexpr CommandRow kCommands[] = {
      kKafkaUserAcl, kNoHelp, kNoComplete},
 };
 
-std::string FlagUsage(const FlagRow& row, const TemplateArgs& cli_args) {
+// Only the host "kubectl" has commands, so their texts always name it.
+const TemplateArgs& CliArgs() {
+  static const TemplateArgs args = {{"CLI", "kubectl"}};
+  return args;
+}
+
+std::string FlagUsage(const FlagRow& row) {
   // Every flag usage gets the host name too: a few of them name `{{.CLI}}`, which would
   // otherwise print as "<no value>".
-  TemplateArgs args = cli_args;
+  TemplateArgs args = CliArgs();
   switch (row.usage_text) {
     case UsageText::kFixed:
       return std::string(row.usage);
@@ -428,10 +434,11 @@ std::string FlagUsage(const FlagRow& row, const TemplateArgs& cli_args) {
   return T(row.usage, args);
 }
 
-cli::Flag BuildFlag(const FlagRow& row, const TemplateArgs& cli_args) {
+// Texts are translated when first shown: completion and most commands show none of them.
+cli::Flag BuildFlag(const FlagRow& row) {
   cli::Flag flag;
   flag.name = std::string(row.name);
-  flag.usage = FlagUsage(row, cli_args);
+  flag.usage = cli::HelpText::Deferred([&row] { return FlagUsage(row); });
   flag.kind = row.kind;
   flag.default_text = std::string(row.default_text);
   flag.hidden = row.hidden;
@@ -443,15 +450,15 @@ cli::Flag BuildFlag(const FlagRow& row, const TemplateArgs& cli_args) {
 std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
   std::vector<cli::Command> commands;
   if (host_name != "kubectl") return commands;
-  const TemplateArgs cli_args = {{"CLI", std::string(host_name)}};
   commands.reserve(std::size(kCommands));
   for (const CommandRow& row : kCommands) {
     cli::Command command;
     command.name = std::string(row.name);
-    command.usage = T(row.usage_id, cli_args);
-    command.description = T(row.description_id);
+    command.usage = cli::HelpText::Deferred([&row] { return T(row.usage_id, CliArgs()); });
+    command.description = cli::HelpText::Deferred([&row] { return T(row.description_id); });
     command.category = std::string(kNamespace);
-    for (const FlagRow& flag : row.flags) command.flags.push_back(BuildFlag(flag, cli_args));
+    command.flags.reserve(row.flags.size());
+    for (const FlagRow& flag : row.flags) command.flags.push_back(BuildFlag(flag));
     command.help_flag = row.help_flag == HelpFlag::kYes;
     if (row.completion == Completion::kYes) command.completion = Autocomplete;
     commands.push_back(std::move(command));

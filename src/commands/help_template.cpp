@@ -8,10 +8,11 @@
 namespace vn::commands {
 
 cli::CommandHelpFormatter CommandHelpTemplate() {
-  const std::string name_heading = ui::HeaderColor(T("NAME:"));
-  const std::string usage_heading = ui::HeaderColor(T("USAGE:"));
-  const std::string options_heading = ui::HeaderColor(T("OPTIONS:"));
-  return [=](const cli::CommandHelp& help) {
+  // The headings are translated when a help is shown, not when the application is set up.
+  return [](const cli::CommandHelp& help) {
+    const std::string name_heading = ui::HeaderColor(T("NAME:"));
+    const std::string usage_heading = ui::HeaderColor(T("USAGE:"));
+    const std::string options_heading = ui::HeaderColor(T("OPTIONS:"));
     std::string text = name_heading + "\n  " + help.name;
     for (const std::string& alias : help.aliases) text += ", " + alias;
     text += " - " + help.description + "\n\n";

@@ -8,13 +8,13 @@
 
 namespace vn::i18n {
 
-/// The decompressed bytes of the embedded asset `name` ("\" and "/" both separate folders).
+/// The inflated bytes of the embedded resource `name` ("\" and "/" both separate folders).
 Result<std::string> Asset(std::string_view name);
 
-/// Whether the embedded asset `name` exists, without decompressing it.
+/// Whether the embedded resource `name` exists, without inflating it.
 bool HasAsset(std::string_view name);
 
-/// Asset lookup in a given table (ended by a null name), for tests.
+/// Resource lookup in a given table (ended by a null name), for tests.
 Result<std::string> FindAsset(const EmbeddedAsset* table, std::string_view name);
 
 }  // namespace vn::i18n

@@ -21,16 +21,20 @@ std::string T(std::string_view id, const TemplateArgs& args = {});
 namespace i18n {
 
 class TranslationStore;
+enum class CatalogKind;
 
 /// The host framework's translation function (its "FAILED", "OK", prompt and trace messages).
 /// Until InitFrameworkTranslations runs, the English catalog is used.
 std::string FrameworkT(std::string_view id, const TemplateArgs& args = {});
 
-/// A translation function bound to one language of a translation store.
+/// A translation function bound to one language of a translation store. It searches the
+/// catalog it serves (the plug-in's or the framework's) first, then the other one.
 class Translator {
  public:
-  /// Bound to `locale` (for example "de_DE") of `store` (the shared store when null).
-  explicit Translator(std::string_view locale, const TranslationStore* store = nullptr);
+  /// Bound to `locale` (for example "de_DE") of `store` (the shared store when null), serving
+  /// the plug-in catalog unless `framework`.
+  explicit Translator(std::string_view locale, const TranslationStore* store = nullptr,
+                      bool framework = false);
   std::string operator()(std::string_view id, const TemplateArgs& args = {}) const;
   /// The locale as it was named, for example "zh_Hant".
   const std::string& locale() const { return locale_; }
@@ -39,19 +43,19 @@ class Translator {
   std::string locale_;
   std::string language_key_;
   const TranslationStore* store_;
+  bool framework_;
 };
 
-/// Chooses the plug-in catalog at start-up from the host configuration's `Locale` (used as it
-/// stands when set) or else the system locale, loads it and binds `T` to it. Fails with the
-/// catalog's lookup or parse error, which must stop the start-up.
+/// Chooses the plug-in catalog at start-up from the host configuration's `Locale` or else the
+/// system locale, and binds `T` to it. Nothing is read until the first text is asked for.
 Status InitPluginTranslations(std::string_view host_locale, const Environment& env);
 
 /// Binds `FrameworkT` to the framework catalog matching the host `Locale` (English when none
-/// does). Fails with "Could not load asset ..." or "Could not load translations ...".
+/// does).
 Status InitFrameworkTranslations(std::string_view host_locale);
 
 /// The framework translation function for the first usable of `locales`: matches language tags
-/// against the framework catalogs and loads the one found.
+/// against the framework catalogs.
 Result<Translator> Tfunc(std::span<const std::string> locales);
 
 /// The locales `T` and `FrameworkT` are bound to.

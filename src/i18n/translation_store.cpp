@@ -1,12 +1,20 @@
 #include "i18n/translation_store.h"
 
-#include <mutex>
-
 #include "core/strings.h"
-#include "i18n/catalog_parser.h"
+#include "i18n/asset.h"
 #include "i18n/template.h"
 
 namespace vn::i18n {
+
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin/i18n/resources/";
+constexpr std::string_view kFrameworkPrefix = "i18n/resources/";
+constexpr std::string_view kSuffix = ".all.json";
+
+std::size_t Index(CatalogKind kind) { return kind == CatalogKind::kPlugin ? 0 : 1; }
+
+}  // namespace
 
 std::string TranslationStore::LanguageKey(std::string_view locale) {
   std::string key = ToLower(locale);
@@ -16,47 +24,76 @@ std::string TranslationStore::LanguageKey(std::string_view locale) {
   return key;
 }
 
-Status TranslationStore::Add(std::string_view locale, std::string_view catalog_json) {
-  auto entries = ParseCatalog(catalog_json);
-  if (!entries) return std::unexpected(entries.error());
-  Messages parsed;
-  parsed.reserve(entries->size());
-  for (auto& [id, text] : *entries) parsed.insert_or_assign(std::move(id), std::move(text));
-  std::unique_lock lock(mutex_);
-  Messages& messages = languages_[LanguageKey(locale)];
-  if (messages.empty()) {
-    messages = std::move(parsed);
-  } else {
-    for (auto& [id, text] : parsed) messages.insert_or_assign(id, std::move(text));
+void TranslationStore::Add(std::string_view locale, CatalogKind kind, CatalogTable table) {
+  std::lock_guard lock(mutex_);
+  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{"", std::move(table)};
+}
+
+void TranslationStore::AddEmbedded(std::string_view locale, CatalogKind kind,
+                                   std::string asset_name) {
+  std::lock_guard lock(mutex_);
+  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{std::move(asset_name), {}};
+}
+
+const CatalogTable* TranslationStore::Table(Slot& slot) const {
+  if (!slot.table && !slot.asset_name.empty()) {
+    // Inflated once; a catalog that cannot be read (the program's own bytes damaged) leaves its
+    // messages showing as their ids.
+    CatalogTable table;
+    if (auto bytes = Asset(slot.asset_name)) {
+      if (auto read = CatalogTable::FromBytes(*std::move(bytes))) table = *std::move(read);
+    }
+    slot.table = std::move(table);
+    slot.asset_name.clear();
   }
-  return {};
+  return slot.table ? &*slot.table : nullptr;
 }
 
-const std::string* TranslationStore::Find(std::string_view language_key,
-                                          std::string_view id) const {
+std::optional<std::string_view> TranslationStore::Find(std::string_view language_key,
+                                                       CatalogKind first,
+                                                       std::string_view id) const {
   auto language = languages_.find(language_key);
-  if (language == languages_.end()) return nullptr;
-  auto message = language->second.find(id);
-  return message == language->second.end() ? nullptr : &message->second;
+  if (language == languages_.end()) return std::nullopt;
+  for (std::size_t i : {Index(first), 1 - Index(first)}) {
+    if (const CatalogTable* table = Table(language->second.catalogs[i])) {
+      if (auto text = table->Find(id)) return text;
+    }
+  }
+  return std::nullopt;
 }
 
-std::string TranslationStore::Translate(std::string_view language_key, std::string_view id,
-                                        const TemplateArgs& args) const {
-  std::shared_lock lock(mutex_);
-  const std::string* text = Find(language_key, id);
-  if (text == nullptr) return std::string(id);
+std::string TranslationStore::Translate(std::string_view language_key, CatalogKind first,
+                                        std::string_view id, const TemplateArgs& args) const {
+  std::lock_guard lock(mutex_);
+  auto text = Find(language_key, first, id);
+  if (!text) return std::string(id);
   std::string rendered = RenderTemplate(*text, args);
   return rendered.empty() ? std::string(id) : rendered;
 }
 
 bool TranslationStore::Contains(std::string_view language_key, std::string_view id) const {
-  std::shared_lock lock(mutex_);
-  return Find(language_key, id) != nullptr;
+  std::lock_guard lock(mutex_);
+  return Find(language_key, CatalogKind::kPlugin, id).has_value();
 }
 
 TranslationStore& SharedStore() {
-  static TranslationStore store;
-  return store;
+  // Never destroyed, so that texts can still be asked for while the process ends.
+  static TranslationStore* store = [] {
+    auto* shared = new TranslationStore;
+    for (const EmbeddedAsset* asset = kEmbeddedAssets; asset->name != nullptr; ++asset) {
+      std::string_view name = asset->name;
+      if (!name.ends_with(kSuffix)) continue;
+      name.remove_suffix(kSuffix.size());
+      if (name.starts_with(kPluginPrefix)) {
+        shared->AddEmbedded(name.substr(kPluginPrefix.size()), CatalogKind::kPlugin, asset->name);
+      } else if (name.starts_with(kFrameworkPrefix)) {
+        shared->AddEmbedded(name.substr(kFrameworkPrefix.size()), CatalogKind::kFramework,
+                            asset->name);
+      }
+    }
+    return shared;
+  }();
+  return *store;
 }
 
 }  // namespace vn::i18n

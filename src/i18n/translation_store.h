@@ -1,49 +1,60 @@
 #pragma once
 
 #include <map>
-#include <shared_mutex>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "core/result.h"
+#include "i18n/catalog_table.h"
 #include "i18n/i18n.h"
 
 namespace vn::i18n {
 
-/// Translations per language, filled from catalog files; the plug-in and the framework catalogs
-/// of one language share an entry.
+/// The two catalogs of a language: the plug-in's own and the host framework's.
+enum class CatalogKind { kPlugin, kFramework };
+
+/// Translations per language: the plug-in and the framework catalog of each language share an
+/// entry, and a lookup searches the catalog of its translation function first, then the other.
+/// An embedded catalog is inflated on the first lookup in its language, so a run that prints no
+/// text reads no catalog.
 class TranslationStore {
  public:
   /// The key of a locale in the store: lower case, "_" read as "-" ("de_DE" -> "de-de").
   static std::string LanguageKey(std::string_view locale);
 
-  /// Parses a catalog (a JSON array of {"id", "translation"} objects) and adds its messages to
-  /// the language of `locale`.
-  Status Add(std::string_view locale, std::string_view catalog_json);
+  /// Makes `table` the `kind` catalog of the language of `locale`.
+  void Add(std::string_view locale, CatalogKind kind, CatalogTable table);
+  /// Makes the embedded resource `asset_name` the `kind` catalog of the language of `locale`,
+  /// to be inflated when first needed.
+  void AddEmbedded(std::string_view locale, CatalogKind kind, std::string asset_name);
 
-  /// Renders message `id` of the language `language_key`: the id itself when the language has no
-  /// such message or the text renders empty.
-  std::string Translate(std::string_view language_key, std::string_view id,
+  /// Renders message `id` of the language `language_key`, searching the `first` catalog before
+  /// the other: the id itself when neither has it or the text renders empty.
+  std::string Translate(std::string_view language_key, CatalogKind first, std::string_view id,
                         const TemplateArgs& args) const;
 
   /// Whether the language holds a message with this id.
   bool Contains(std::string_view language_key, std::string_view id) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Slot {
+    std::string asset_name;  // inflated on first use when set
+    std::optional<CatalogTable> table;
   };
-  using Messages = std::unordered_map<std::string, std::string, Hash, std::equal_to<>>;
+  struct Language {
+    Slot catalogs[2];
+  };
 
-  const std::string* Find(std::string_view language_key, std::string_view id) const;
+  std::optional<std::string_view> Find(std::string_view language_key, CatalogKind first,
+                                       std::string_view id) const;
+  const CatalogTable* Table(Slot& slot) const;
 
-  mutable std::shared_mutex mutex_;
-  std::map<std::string, Messages, std::less<>> languages_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::string, Language, std::less<>> languages_;
 };
 
-/// The process-wide store behind `T` and `FrameworkT`.
+/// The process-wide store behind `T` and `FrameworkT`, over the embedded catalogs.
 TranslationStore& SharedStore();
 
 }  // namespace vn::i18n

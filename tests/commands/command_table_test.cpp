@@ -284,10 +284,10 @@ TEST(CommandTableTest, FixedUsageAndHostNameInFlagTexts) {
             "OIDC server");
   for (const cli::Command& command : commands) {
     for (const cli::Flag& flag : command.flags) {
-      EXPECT_EQ(flag.usage.find("<no value>"), std::string::npos)
+      EXPECT_EQ(flag.usage.str().find("<no value>"), std::string::npos)
           << command.name << " " << flag.name;
     }
-    EXPECT_EQ(command.usage.find("<no value>"), std::string::npos) << command.name;
+    EXPECT_EQ(command.usage.str().find("<no value>"), std::string::npos) << command.name;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "i18n/asset.h"
+#include "i18n/catalog_table.h"
 
 namespace vn::i18n {
 namespace {
@@ -106,14 +107,16 @@ void CheckFolder(const std::string& folder, const std::string& resource_prefix) 
   Catalog english = LoadCatalog(dir / "en_US.all.json");
   for (const fs::path& path : CatalogFiles(dir)) {
     SCOPED_TRACE(path.string());
-    // The program carries exactly these bytes (a new file needs cmake to run again).
-    auto embedded = Asset(resource_prefix + path.filename().string());
-    EXPECT_TRUE(embedded.has_value()) << embedded.error().message;
-    if (embedded) {
-      EXPECT_EQ(*embedded, ReadText(path));
-    }
-    if (path.filename() == "en_US.all.json") continue;
+    // The program carries exactly these messages, compiled (a new file needs cmake to run
+    // again).
     Catalog catalog = LoadCatalog(path);
+    auto embedded = Asset(resource_prefix + path.filename().string());
+    ASSERT_TRUE(embedded.has_value()) << embedded.error().message;
+    auto table = CatalogTable::FromBytes(*embedded);
+    ASSERT_TRUE(table.has_value()) << table.error().message;
+    EXPECT_EQ(table->size(), catalog.by_id.size());
+    for (const auto& [id, text] : catalog.by_id) EXPECT_EQ(table->Find(id), text) << id;
+    if (path.filename() == "en_US.all.json") continue;
     for (const auto& [id, text] : english.by_id) {
       auto it = catalog.by_id.find(id);
       if (it == catalog.by_id.end()) {

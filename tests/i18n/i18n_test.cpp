@@ -101,16 +101,18 @@ TEST(FrameworkTranslationsTest, LocaleMatching) {
 
 TEST(TranslationStoreTest, LanguagesShareOneEntryPerLocale) {
   TranslationStore store;
-  ASSERT_TRUE(store
-                  .Add("de_DE", R"([{"id": "A", "translation": "Eins {{.N}}"},
-                                     {"id": "EMPTY", "translation": ""}])")
-                  .has_value());
-  ASSERT_TRUE(
-      store.Add("de-de", R"([{"id": "FAILED", "translation": "FEHLGESCHLAGEN"}])").has_value());
-  ASSERT_TRUE(store.Add("en_US", R"([{"id": "B", "translation": "two"}])").has_value());
+  store.Add("de_DE", CatalogKind::kPlugin,
+            CatalogTable::FromEntries({{"A", "Eins {{.N}}"}, {"EMPTY", ""}, {"BOTH", "plugin"}}));
+  store.Add("de-de", CatalogKind::kFramework,
+            CatalogTable::FromEntries({{"FAILED", "FEHLGESCHLAGEN"}, {"BOTH", "framework"}}));
+  store.Add("en_US", CatalogKind::kPlugin, CatalogTable::FromEntries({{"B", "two"}}));
   Translator german("de_DE", &store);
   EXPECT_EQ(german("A", {{"N", "1"}}), "Eins 1");
   EXPECT_EQ(german("FAILED"), "FEHLGESCHLAGEN");
+  // Each function searches its own catalog first.
+  EXPECT_EQ(german("BOTH"), "plugin");
+  EXPECT_EQ(Translator("de_DE", &store, true)("BOTH"), "framework");
+  EXPECT_EQ(Translator("de_DE", &store, true)("A", {{"N", "2"}}), "Eins 2");
   // An id the language lacks, even one another language has, shows as the id.
   EXPECT_EQ(german("B"), "B");
   // A text that renders empty shows as the id.
@@ -120,27 +122,17 @@ TEST(TranslationStoreTest, LanguagesShareOneEntryPerLocale) {
   EXPECT_FALSE(store.Contains("en-us", "A"));
 }
 
-TEST(TranslationStoreTest, RejectsMalformedCatalogs) {
-  struct Case {
-    std::string_view json;
-    std::string_view error;
-  };
-  const Case cases[] = {
-      {"[{\"id\": ", "catalog is not valid JSON"},
-      {"{\"id\": \"A\"}", "catalog is not a JSON array"},
-      {"[{\"id\": \"A\"}]",
-       "catalog entry without a text \"id\" and \"translation\": {\"id\":\"A\"}"},
-      {"[{\"id\": 1, \"translation\": \"x\"}]",
-       "catalog entry without a text \"id\" and \"translation\": {\"id\":1,\"translation\":\"x\"}"},
-      {"[\"A\"]", "catalog entry without a text \"id\" and \"translation\": \"A\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.json);
-    TranslationStore store;
-    Status status = store.Add("en_US", c.json);
-    ASSERT_FALSE(status.has_value());
-    EXPECT_EQ(status.error().message, c.error);
-  }
+TEST(TranslationStoreTest, EmbeddedCatalogsAreReadOnFirstUse) {
+  TranslationStore store;
+  store.AddEmbedded("fr_FR", CatalogKind::kPlugin, PluginCatalogName("fr_FR"));
+  store.AddEmbedded("fr_FR", CatalogKind::kFramework, FrameworkCatalogName("fr_FR"));
+  // A resource the program does not carry leaves its messages showing as their ids.
+  store.AddEmbedded("xx_XX", CatalogKind::kPlugin, PluginCatalogName("xx_XX"));
+  Translator french("fr_FR", &store);
+  EXPECT_NE(french("TOPICS_DESCRIPTION"), "TOPICS_DESCRIPTION");
+  EXPECT_NE(french("FAILED"), "FAILED");
+  EXPECT_EQ(french("NO_SUCH_MESSAGE"), "NO_SUCH_MESSAGE");
+  EXPECT_EQ(Translator("xx_XX", &store)("TOPICS_DESCRIPTION"), "TOPICS_DESCRIPTION");
 }
 
 }  // namespace
