@@ -122,6 +122,14 @@ run groups
 run group orders-processor
 run group-reset analytics-etl --all-topics --mode earliest --dry-run
 run acls --topic orders --match
+# What TAB offers: kubectl's completion runs kubectl_complete-vn, installed beside the plug-in.
+step "kubectl __complete vn topic --name demo"
+completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)
+printf '%s\n' "$completion"
+if ! grep -qx 'demo.greetings' <<<"$completion"; then
+  echo "(this step failed: demo.greetings not offered)"
+  failures=$((failures + 1))
+fi
 
 if ((failures > 0)); then
   step "Done, with $failures failed command(s)"

@@ -1,9 +1,11 @@
 #include "app/plugin.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "app/app_definition.h"
+#include "app/kubectl_complete.h"
 #include "config/cli_name.h"
 #include "config/paths.h"
 #include "core/abort.h"
@@ -116,7 +118,12 @@ int VarnisPlugin::Run(config::PluginContext& context, const std::vector<std::str
   return status;
 }
 
-int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
+namespace {
+
+// The host framework's start: the host context and both translation functions, then `run`.
+// `host_protocol` answers the metadata request first.
+int Start(VarnisPlugin& plugin, const std::vector<std::string>& args, bool host_protocol,
+          const std::function<int(config::PluginContext&)>& run) {
   auto context = config::InitPluginContext(kPluginName);
   Status loaded = context->Load();
   // Both translation functions follow the locale of the one host configuration the plug-in uses.
@@ -125,7 +132,7 @@ int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", chosen.error().message.c_str());
     return 1;
   }
-  if (args.size() == 1 && args[0] == "SendMetadata") {
+  if (host_protocol && args.size() == 1 && args[0] == "SendMetadata") {
     PluginMetadata metadata = plugin.GetMetadata();
     metadata.SDKVersion = kSDKVersion;
     std::string json = MetadataJson(metadata);
@@ -141,7 +148,14 @@ int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", framework.error().message.c_str());
     return 1;
   }
-  return plugin.Run(*context, args);
+  return run(*context);
+}
+
+}  // namespace
+
+int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
+  return Start(plugin, args, true,
+               [&](config::PluginContext& context) { return plugin.Run(context, args); });
 }
 
 int Main(const std::vector<std::string>& argv) {
@@ -151,6 +165,11 @@ int Main(const std::vector<std::string>& argv) {
   VarnisPlugin plugin;
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   try {
+    if (!argv.empty() && IsKubectlComplete(argv.front())) {
+      return Start(plugin, args, false, [&](config::PluginContext& context) {
+        return KubectlComplete(plugin, context, args);
+      });
+    }
     return StartWithArgs(plugin, args);
   } catch (const AbortError& abort) {
     std::fwrite(abort.value.data(), 1, abort.value.size(), stderr);
