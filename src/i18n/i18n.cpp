@@ -68,9 +68,6 @@ Status InitPluginTranslations(std::string_view host_locale, const Environment& e
   std::string locale = ChoosePluginLocale(
       host_locale, DetectSystemLocale(env),
       [](std::string_view candidate) { return HasAsset(PluginCatalogName(candidate)); });
-  if (!HasAsset(PluginCatalogName(locale))) {
-    return Fail("Asset " + PluginCatalogName(locale) + " not found");
-  }
   Bind(State().plugin, locale, false);
   return {};
 }

@@ -81,9 +81,10 @@ std::string DetectSystemLocale(const Environment& env) {
 
 std::string ChoosePluginLocale(std::string_view host_locale, std::string_view system_locale,
                                const CatalogExists& exists) {
-  if (!host_locale.empty()) return std::string(host_locale);
-  std::string_view locale = MatchSystemLocale(system_locale);
-  // Only a locale the user named must exist; one guessed from the system falls back to English.
+  // A host locale that names no catalog exactly (fr-FR, de, EN_us) is read as a system locale
+  // would be, so that one misspelt setting still leaves the plug-in usable.
+  if (!host_locale.empty() && exists(host_locale)) return std::string(host_locale);
+  std::string_view locale = MatchSystemLocale(host_locale.empty() ? system_locale : host_locale);
   return std::string(exists(locale) ? locale : kDefaultLocale);
 }
 

@@ -23,9 +23,9 @@ using CatalogExists = std::function<bool(std::string_view locale)>;
 /// ".codeset" and "@modifier"; empty for "C", "POSIX" or when none is set.
 std::string DetectSystemLocale(const Environment& env);
 
-/// The locale of the plug-in catalog: the host locale as it stands when set (its catalog must
-/// then exist), else the best match of the system locale among the catalogs that exist, else
-/// en_US.
+/// The locale of the plug-in catalog: the host locale when a catalog has exactly that name;
+/// else the best match of the host locale (when set) or of the system locale among the catalogs
+/// that exist; else en_US.
 std::string ChoosePluginLocale(std::string_view host_locale, std::string_view system_locale,
                                const CatalogExists& exists);
 

@@ -114,12 +114,23 @@ TEST(LocaleChoiceTest, SystemLocaleAppliesWithoutHostSetting) {
   EXPECT_THAT(run.err, HasSubstr(Replace(texts.at("NO_INIT"), "{{.CLI}}", "kubectl")));
 }
 
-TEST(LocaleChoiceTest, UnknownHostLocaleStopsStartUp) {
-  PluginHome home;
-  home.WriteFile("config.json", "{\n  \"Locale\": \"fr-FR\"\n}\n");
-  RunResult run = home.Run({"topics"});
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_THAT(run.err, HasSubstr("Asset plugin/i18n/resources/fr-FR.all.json not found"));
+TEST(LocaleChoiceTest, HostLocaleThatNamesNoCatalogIsNormalised) {
+  struct Case {
+    std::string host;
+    std::string locale;
+  };
+  for (const Case& c :
+       {Case{"fr-FR", "fr_FR"}, {"de", "de_DE"}, {"EN_us", "en_US"}, {"xx_YY", "en_US"}}) {
+    SCOPED_TRACE(c.host);
+    auto texts = Catalog(c.locale);
+    PluginHome home;
+    home.WriteFile("config.json", "{\n  \"Locale\": \"" + c.host + "\"\n}\n");
+    // Both catalogs: the framework's "FAILED" and the plug-in's message.
+    RunResult run = home.Run({"topics"}, "", {{"LANG", "ja_JP.UTF-8"}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, texts.at("FAILED") + "\n" +
+                           Replace(texts.at("NO_INIT"), "{{.CLI}}", "kubectl") + "\n\n");
+  }
 }
 
 TEST(CatalogEmbeddingTest, BinaryCarriesTheCatalogsOnlyCompressed) {

@@ -38,17 +38,23 @@ TEST(TranslateTest, EnglishWithoutSetUp) {
   EXPECT_EQ(FrameworkLocale(), "en_US");
 }
 
-TEST(InitPluginTranslationsTest, HostLocaleMustNameACatalog) {
-  for (std::string_view locale : {"fr-FR", "en-US", "xx_XX"}) {
-    SCOPED_TRACE(locale);
-    Status status = InitPluginTranslations(
-        locale, MapEnvironment(std::map<std::string, std::string>{{"LANG", "en_US.UTF-8"}}));
-    ASSERT_FALSE(status.has_value());
-    EXPECT_EQ(status.error().message,
-              "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found");
+TEST(InitPluginTranslationsTest, HostLocaleThatNamesNoCatalogIsNormalised) {
+  struct Case {
+    std::string_view host;
+    std::string_view wanted;
+  };
+  for (const Case& c : {Case{"fr-FR", "fr_FR"},
+                        {"de", "de_DE"},
+                        {"EN_us", "en_US"},
+                        {"xx_YY", "en_US"},
+                        {"ja_JP", "ja_JP"}}) {
+    SCOPED_TRACE(c.host);
+    ASSERT_TRUE(InitPluginTranslations(
+                    c.host, MapEnvironment(std::map<std::string, std::string>{{"LANG", "ko_KR"}}))
+                    .has_value());
+    EXPECT_EQ(PluginLocale(), c.wanted);
   }
-  EXPECT_EQ(PluginLocale(), "en_US");
-  EXPECT_EQ(T("NAME:"), "NAME");
+  RestoreEnglish();
 }
 
 TEST(InitPluginTranslationsTest, SystemLocaleWhenNoHostLocale) {

@@ -49,10 +49,14 @@ TEST(ChoosePluginLocaleTest, HostLocaleThenSystemLocale) {
     std::string_view expected;
   };
   const Case cases[] = {
-      // A host locale is used as it stands, whether a catalog has that name or not.
+      // A host locale that names a catalog is used as it stands; any other is read as the
+      // system locale is, and wins over it.
       {"de_DE", "ja_JP", "de_DE"},
-      {"fr-FR", "", "fr-FR"},
-      {"en_us", "", "en_us"},
+      {"fr-FR", "", "fr_FR"},
+      {"de", "ja_JP", "de_DE"},
+      {"EN_us", "de_DE", "en_US"},
+      {"zh-TW", "", "zh_Hant"},
+      {"xx_YY", "de_DE", "en_US"},
       // The system locale: exact names, ignoring case and the first separator.
       {"", "de_DE", "de_DE"},
       {"", "en-US", "en_US"},
@@ -86,8 +90,7 @@ TEST(ChoosePluginLocaleTest, HostLocaleThenSystemLocale) {
 TEST(ChoosePluginLocaleTest, SystemLocaleWithoutCatalogFallsBackToEnglish) {
   EXPECT_EQ(ChoosePluginLocale("", "de_DE", EnglishOnly), "en_US");
   EXPECT_EQ(ChoosePluginLocale("", "zh-TW", EnglishOnly), "en_US");
-  // The host locale is the user's explicit choice: it is not replaced.
-  EXPECT_EQ(ChoosePluginLocale("de_DE", "", EnglishOnly), "de_DE");
+  EXPECT_EQ(ChoosePluginLocale("de_DE", "", EnglishOnly), "en_US");
 }
 
 TEST(MatchFrameworkLocaleTest, LanguageTagsAndPrefixes) {
