@@ -123,11 +123,18 @@ namespace {
 // The host framework's start: the host context and both translation functions, then `run`.
 // `host_protocol` answers the metadata request first.
 int Start(VarnisPlugin& plugin, const std::vector<std::string>& args, bool host_protocol,
+          const std::string& startup_host_config,
           const std::function<int(config::PluginContext&)>& run) {
   auto context = config::InitPluginContext(kPluginName);
   Status loaded = context->Load();
-  // Both translation functions follow the locale of the one host configuration the plug-in uses.
+  // Both translation functions follow one locale: the plug-in home's host configuration, else
+  // (only read, never created) the host configuration of the directory the environment named
+  // at start-up, so that a locale set there keeps working.
   std::string locale = loaded ? context->Locale() : "";
+  if (locale.empty() && !startup_host_config.empty() &&
+      startup_host_config != context->Host().path()) {
+    locale = config::ReadHostLocale(startup_host_config);
+  }
   if (Status chosen = i18n::InitPluginTranslations(locale, ProcessEnvironment()); !chosen) {
     std::fprintf(stderr, "%s\n", chosen.error().message.c_str());
     return 1;
@@ -153,24 +160,26 @@ int Start(VarnisPlugin& plugin, const std::vector<std::string>& args, bool host_
 
 }  // namespace
 
-int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args) {
-  return Start(plugin, args, true,
+int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args,
+                  const std::string& startup_host_config) {
+  return Start(plugin, args, true, startup_host_config,
                [&](config::PluginContext& context) { return plugin.Run(context, args); });
 }
 
 int Main(const std::vector<std::string>& argv) {
   config::SetProcessArguments(argv);
   Environment& env = ProcessEnvironment();
+  const std::string startup_host_config = config::HostConfigPath(env);
   env.Set("NIMBRA_CONFIG_HOME", config::GetConfigFilePaths(env));
   VarnisPlugin plugin;
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   try {
     if (!argv.empty() && IsKubectlComplete(argv.front())) {
-      return Start(plugin, args, false, [&](config::PluginContext& context) {
+      return Start(plugin, args, false, startup_host_config, [&](config::PluginContext& context) {
         return KubectlComplete(plugin, context, args);
       });
     }
-    return StartWithArgs(plugin, args);
+    return StartWithArgs(plugin, args, startup_host_config);
   } catch (const AbortError& abort) {
     std::fwrite(abort.value.data(), 1, abort.value.size(), stderr);
     return 1;

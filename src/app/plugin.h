@@ -60,8 +60,11 @@ class VarnisPlugin {
 };
 
 /// The host framework's start routine: answers "SendMetadata", else creates the host context
-/// and runs the plug-in. Returns the exit status.
-int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args);
+/// and runs the plug-in. `startup_host_config` is the host configuration file the environment
+/// named before the entry redirected the configuration directory; its locale counts when the
+/// plug-in home's names none. Returns the exit status.
+int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args,
+                  const std::string& startup_host_config = "");
 
 /// The process entry: `argv` with the program path first. Returns the exit status.
 int Main(const std::vector<std::string>& argv);

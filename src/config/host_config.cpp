@@ -1,6 +1,8 @@
 #include "config/host_config.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace vn::config {
 
@@ -43,6 +45,17 @@ Status HostConfig::Set(std::string_view key, nlohmann::json value) {
     if (stamp && *stamp == kSDKVersion) return {};
   }
   return store_.Update([&](nlohmann::json& table) { table[std::string(key)] = std::move(value); });
+}
+
+std::string ReadHostLocale(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json table = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (!table.is_object()) return "";
+  auto locale = table.find("Locale");
+  return locale != table.end() && locale->is_string() ? locale->get<std::string>() : "";
 }
 
 }  // namespace vn::config

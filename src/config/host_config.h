@@ -41,4 +41,8 @@ class HostConfig {
   JsonFileStore store_;
 };
 
+/// The `Locale` of the host configuration file at `path`, read without creating or changing
+/// anything: empty when the file is missing, unreadable, not a JSON object or names none.
+std::string ReadHostLocale(const std::string& path);
+
 }  // namespace vn::config

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -131,6 +132,53 @@ TEST(LocaleChoiceTest, HostLocaleThatNamesNoCatalogIsNormalised) {
     EXPECT_EQ(run.err, texts.at("FAILED") + "\n" +
                            Replace(texts.at("NO_INIT"), "{{.CLI}}", "kubectl") + "\n\n");
   }
+}
+
+// The locale may also be set in the host configuration of the directory the environment names
+// (NIMBRA_CONFIG_HOME, else ~/.nimbra when it exists, else ~/.quelm): read when the plug-in
+// home's names none, and never created.
+TEST(LocaleChoiceTest, LocaleOfTheEnvironmentsConfigurationDirectory) {
+  auto german = Catalog("de_DE");
+  auto italian = Catalog("it_IT");
+  const std::string german_failure =
+      german.at("FAILED") + "\n" + Replace(german.at("NO_INIT"), "{{.CLI}}", "kubectl") + "\n\n";
+  const std::string locale_de = "{\"Locale\": \"de_DE\"}";
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> files;  // relative path -> content
+    std::map<std::string, std::string> env;    // values starting with "@" are below the home
+  };
+  const Case cases[] = {
+      {"NIMBRA_CONFIG_HOME",
+       {{"elsewhere/config.json", locale_de}},
+       {{"NIMBRA_CONFIG_HOME", "@elsewhere"}}},
+      {".nimbra", {{".nimbra/config.json", locale_de}, {".quelm/config.json", "{}"}}, {}},
+      {".quelm", {{".quelm/config.json", locale_de}}, {}},
+      {"NIMBRA_HOME",
+       {{"framework/.quelm/config.json", locale_de}},
+       {{"NIMBRA_HOME", "@framework"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginHome home;
+    for (const auto& [path, content] : c.files) home.WriteFile(path, content);
+    std::map<std::string, std::string> env = {{"LANG", "C"}};
+    for (const auto& [name, value] : c.env)
+      env[name] = value.starts_with("@") ? home.dir() + "/" + value.substr(1) : value;
+    RunResult run = home.Run({"topics"}, "", env);
+    EXPECT_EQ(run.err, german_failure);
+    // The plug-in home's own setting wins.
+    home.WriteFile("config.json", "{\"Locale\": \"it_IT\"}");
+    RunResult own = home.Run({"topics"}, "", env);
+    EXPECT_THAT(own.err, HasSubstr(italian.at("FAILED")));
+  }
+
+  // Nothing is created in a directory that only gave no locale.
+  PluginHome home;
+  RunResult run = home.Run({"topics"}, "", {{"LANG", "C"}});
+  EXPECT_THAT(run.err, HasSubstr("Varnis plugin is not initialized"));
+  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/.quelm"));
+  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/.nimbra"));
 }
 
 TEST(CatalogEmbeddingTest, BinaryCarriesTheCatalogsOnlyCompressed) {
