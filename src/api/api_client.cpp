@@ -22,7 +22,10 @@ rest::Header DefaultHeader(config::PluginContext& context) {
   if (store.GetString("auth-type").value_or("") == "scram-sha-512") {
     auto credential = store.GetString("authentication");
     if (!credential) std::cout << "Error getting authentication from plugin config\n";
-    authorization = "Basic " + credential.value_or("");
+    // Without a stored credential the header goes out empty, as for the other auth types.
+    if (std::string stored = credential.value_or(""); !stored.empty()) {
+      authorization = "Basic " + stored;
+    }
   }
   return rest::Header{{"Authorization", {authorization}}, {"User-Agent", {AgentText()}}};
 }
