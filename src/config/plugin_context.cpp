@@ -1,6 +1,7 @@
 #include "config/plugin_context.h"
 
 #include "config/paths.h"
+#include "core/abort.h"
 #include "core/files.h"
 
 namespace vn::config {
@@ -19,6 +20,11 @@ PluginContext::PluginContext(std::string_view plugin_name, const Environment& en
       plugin_config_(JoinPath(plugin_dir_, "config.json")) {}
 
 Status PluginContext::Load() { return AsConfigurationError(host_.Load()); }
+
+config::PluginConfig& PluginContext::PluginConfig() {
+  if (Status loaded = plugin_config_.Load(); !loaded) Abort(loaded.error().message);
+  return plugin_config_;
+}
 
 std::string PluginContext::FromEnvironment(const char* first, const char* second) const {
   std::string value = env_.Get(first);

@@ -25,7 +25,10 @@ class PluginContext {
   /// the process. The settings below read as empty after a failed load.
   Status Load();
 
-  config::PluginConfig& PluginConfig() { return plugin_config_; }
+  /// The plug-in's store, loaded on first use. A store that cannot be loaded (unreadable, or a
+  /// directory) stops the process: an abort carrying the load error. One whose content is
+  /// damaged has been set aside and started empty.
+  config::PluginConfig& PluginConfig();
   HostConfig& Host() { return host_; }
   const std::string& PluginDirectory() const { return plugin_dir_; }
 

@@ -7,6 +7,7 @@
 
 #include "config/paths.h"
 #include "config/temp_home.h"
+#include "core/abort.h"
 
 namespace vn::config {
 namespace {
@@ -62,9 +63,24 @@ TEST(PluginContextTest, UsesTheDirectoriesOfTheEnvironment) {
   MapEnvironment env({{"NIMBRA_CONFIG_HOME", dir.Path("home")}});
   PluginContext context("varnis", env);
   EXPECT_EQ(context.PluginDirectory(), dir.Path("home/plugins/varnis"));
-  EXPECT_EQ(context.PluginConfig().path(), dir.Path("home/plugins/varnis/config.json"));
   EXPECT_EQ(context.Host().path(), dir.Path("home/config.json"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("home")));  // nothing read yet
+  // The store is loaded when first asked for.
+  EXPECT_EQ(context.PluginConfig().path(), dir.Path("home/plugins/varnis/config.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("home/plugins/varnis/config.json")));
+}
+
+TEST(PluginContextTest, AStoreThatCannotBeLoadedAborts) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("plugins/varnis/config.json"));
+  MapEnvironment env({{"NIMBRA_CONFIG_HOME", dir.Path()}});
+  PluginContext context("varnis", env);
+  try {
+    context.PluginConfig();
+    ADD_FAILURE() << "no abort";
+  } catch (const AbortError& abort) {
+    EXPECT_EQ(abort.value, "read " + dir.Path("plugins/varnis/config.json") + ": Is a directory");
+  }
 }
 
 TEST(PluginContextTest, EnvironmentOverridesTraceAndColour) {
