@@ -5,6 +5,7 @@
 
 #include "api/link_header.h"
 #include "api/rest_error.h"
+#include "api/topic_list_scanner.h"
 #include "rest/client.h"
 #include "rest/request.h"
 #include "rest/url_query.h"
@@ -206,6 +207,12 @@ Status DecodeYamlTopicList(std::string_view body, int status_code, const TopicVi
 }  // namespace
 
 Status DecodeTopicList(std::string_view body, const TopicVisitor& visit) {
+  // The fast reader checks the whole text before it decodes, so a text it leaves to the general
+  // reader (a fault, or a form it does not take) has visited nothing yet.
+  if (ScanTopicList(body, nullptr)) {
+    ScanTopicList(body, &visit);
+    return {};
+  }
   TopicListReader reader(visit);
   if (!Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
                        /*strict=*/false)) {
