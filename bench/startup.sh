@@ -1,29 +1,88 @@
 #!/usr/bin/env bash
-# Start-up time of commands that make no request: what shell completion and scripts that ask for
-# help or the version pay on every call. Times side by side with hyperfine; with a second build
-# directory the same commands of both binaries run in one comparison.
+# Start-up time and peak memory of commands that make no request: what kubectl's completion and
+# scripts that ask for help, the version or the metadata pay on every call. Times side by side
+# in one hyperfine run with a trivial C program (the floor any process pays on this machine);
+# with a second build directory the same commands of both binaries run in the same comparison.
+# Targets: each command within 1.5 ms of the C program and under 4 MB peak RSS.
 #
 # Usage: bench/startup.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (default: build)
-# Environment: VN_BENCH_RUNS (hyperfine runs, default 100).
+# Environment: VN_BENCH_RUNS (hyperfine runs, default 200).
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 baseline=${2:+$(cd "$2" && pwd)}
-runs=${VN_BENCH_RUNS:-100}
-command -v hyperfine >/dev/null || { echo "missing: hyperfine" >&2; exit 1; }
+runs=${VN_BENCH_RUNS:-200}
+for tool in hyperfine cc python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A home of its own, so the runs neither read nor change the user's configuration; the binary is
-# reached through the name kubectl gives it.
-mkdir -p "$work/bin" "$work/base"
-ln -s "$build/kubectl-vn" "$work/bin/kubectl-vn"
-[[ -n $baseline ]] && ln -s "$baseline/kubectl-vn" "$work/base/kubectl-vn"
-export HOME=$work ORBCTL_HOME=$work
+printf 'int main(void) { return 0; }\n' >"$work/true.c"
+cc -O2 -o "$work/true-c" "$work/true.c"
 
-commands=()
-for args in "--version" "help" "topic-create --help"; do
-  commands+=("$work/bin/kubectl-vn $args")
-  [[ -n $baseline ]] && commands+=("$work/base/kubectl-vn $args")
+# A home of its own (initialised once, so no run creates files), and the binary reached through
+# the names its hosts give it: kubectl-vn, kubectl's completion program, and a name without
+# "kubectl" for the metadata request of the other host.
+link_all() {  # DIR BINARY
+  mkdir -p "$1"
+  ln -s "$2" "$1/kubectl-vn"
+  ln -s "$2" "$1/kubectl_complete-vn"
+  ln -s "$2" "$1/orbctl-plugin-varnis"
+}
+link_all "$work/bin" "$build/kubectl-vn"
+[[ -n $baseline ]] && link_all "$work/base" "$baseline/kubectl-vn"
+export HOME=$work ORBCTL_HOME=$work LANG=C.UTF-8
+"$work/bin/kubectl-vn" --version >/dev/null
+
+names=("C program") commands=("$work/true-c")
+# Whether the binary in DIR answers kubectl's completion protocol (older builds do not).
+completes() { [[ $("$1/kubectl_complete-vn" topic --n 2>/dev/null | tail -1) == ":4" ]]; }
+add() {  # LABEL PROGRAM ARGS...: the command of this build, and of the baseline when given
+  local label=$1 program=$2
+  shift 2
+  names+=("$label") commands+=("$work/bin/$program $*")
+  if [[ -n $baseline ]] && { [[ $program != kubectl_complete-vn ]] || completes "$work/base"; }; then
+    names+=("$label (baseline)") commands+=("$work/base/$program $*")
+  fi
+}
+add "kubectl-vn --version" kubectl-vn --version
+add "kubectl-vn help" kubectl-vn help
+add "orbctl-plugin-varnis SendMetadata" orbctl-plugin-varnis SendMetadata
+add "kubectl-vn topics --f --autocomplete" kubectl-vn topics --f --autocomplete
+completes "$work/bin" && add "kubectl_complete-vn topic --n" kubectl_complete-vn topic --n
+add "kubectl-vn topic-create --help" kubectl-vn topic-create --help
+
+args=()
+for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
+hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/times.json" "${args[@]}"
+
+# Peak resident set of each command: the largest of a few runs.
+: >"$work/rss.txt"
+for i in "${!names[@]}"; do
+  peak=0
+  for _ in 1 2 3 4 5; do
+    # shellcheck disable=SC2086
+    kb=$(/usr/bin/time -f %M ${commands[$i]} 2>&1 >/dev/null | tail -1)
+    ((kb > peak)) && peak=$kb
+  done
+  printf '%s\t%s\n' "${names[$i]}" "$peak" >>"$work/rss.txt"
 done
-hyperfine -N --warmup 10 --runs "$runs" "${commands[@]}"
+
+python3 - "$work/times.json" "$work/rss.txt" <<'PY'
+import json, sys
+times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+rss = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
+floor = times["C program"]["mean"] * 1000
+print()
+print(f"{'command':<40}{'mean ms':>9}{'± ms':>7}{'over C ms':>11}{'user+sys ms':>13}"
+      f"{'peak RSS KiB':>14}  target (1.5 ms over C, 4 MB)")
+for name, r in times.items():
+    mean = r["mean"] * 1000
+    cpu = (r["user"] + r["system"]) * 1000
+    kib = int(rss[name])
+    verdict = "" if name == "C program" else (
+        "met" if mean - floor <= 1.5 and kib < 4000 else "NOT met")
+    print(f"{name:<40}{mean:>9.2f}{r['stddev'] * 1000:>7.2f}{mean - floor:>11.2f}"
+          f"{cpu:>13.2f}{kib:>14}  {verdict}")
+PY

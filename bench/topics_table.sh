@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the `topics` table from one page of many topics (default 100,000; one answer without a
-# Link header, served on 127.0.0.1) and compares it, in the same run, with what a user would do
-# otherwise: curl | jq | column. Times side by side with hyperfine, peak memory with
-# /usr/bin/time -v.
+# Link header, served on 127.0.0.1) and compares it, in the same run, with fetching the same
+# answer with `curl -s`, with `topics --json`, and with what a user would do otherwise:
+# curl | jq | column. Times side by side with hyperfine, peak memory with /usr/bin/time -v.
+# Targets: the table within 3x of curl -s, `topics --json` within 1.1x, the table's peak memory
+# under twice the answer.
 #
 # Usage: bench/topics_table.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
 # Environment: VN_BENCH_TOPICS (topic count), VN_BENCH_RUNS (hyperfine runs, default 10).
@@ -52,6 +54,8 @@ printf '{"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz","endpoints"
 ln -s "$build/kubectl-vn" "$work/bin/kubectl-vn"
 
 plugin="env HOME=$home ORBCTL_HOME=$home NIMBRA_COLOR=false $work/bin/kubectl-vn topics"
+plugin_json="$plugin --json"
+fetch="curl -s '$url'"
 pipeline="curl -s '$url' | jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' | column -t"
 
 # Both must show every topic: the table has a header and an "OK" line more.
@@ -64,7 +68,8 @@ fi
 
 echo "answer: $count topics, $answer_bytes bytes"
 hyperfine --warmup 2 --runs "$runs" --export-markdown "$work/times.md" \
-  -n "kubectl-vn topics" "$plugin" -n "curl | jq | column" "$pipeline"
+  --export-json "$work/times.json" -n "curl -s" "$fetch" -n "kubectl-vn topics" "$plugin" \
+  -n "kubectl-vn topics --json" "$plugin_json" -n "curl | jq | column" "$pipeline"
 
 peak_kb() {  # peak resident set of one command, in KiB
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
@@ -86,4 +91,11 @@ echo
 echo "peak RSS (KiB): kubectl-vn $plugin_kb; pipeline: curl $curl_kb, jq $jq_kb, column $column_kb" \
   "(sum $((curl_kb + jq_kb + column_kb)))"
 awk -v rss="$plugin_kb" -v size="$answer_bytes" \
-  'BEGIN { printf "kubectl-vn peak RSS / answer size: %.2f (target: at most 3)\n", rss * 1024 / size }'
+  'BEGIN { printf "kubectl-vn peak RSS / answer size: %.2f (target: under 2)\n", rss * 1024 / size }'
+python3 - "$work/times.json" <<'PY'
+import json, sys
+mean = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+curl = mean["curl -s"]
+print(f"table / curl -s: {mean['kubectl-vn topics'] / curl:.2f} (target: at most 3)")
+print(f"topics --json / curl -s: {mean['kubectl-vn topics --json'] / curl:.2f} (target: at most 1.1)")
+PY
