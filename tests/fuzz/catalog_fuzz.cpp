@@ -3,6 +3,7 @@
 #include "core/result.h"
 #include "fuzz_support.h"
 #include "i18n/catalog_parser.h"
+#include "i18n/catalog_table.h"
 #include "i18n/printf.h"
 #include "i18n/template.h"
 #include "i18n/translation_store.h"
@@ -29,11 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (auto catalog = i18n::ParseCatalog(input)) {
     i18n::TranslationStore store;
-    if (store.Add("xx_YY", input)) {
-      for (const auto& [id, translation] : *catalog) {
-        (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"), id, args);
-      }
+    store.Add("xx_YY", i18n::CatalogKind::kPlugin, i18n::CatalogTable::FromEntries(*catalog));
+    for (const auto& [id, translation] : *catalog) {
+      (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"),
+                            i18n::CatalogKind::kPlugin, id, args);
     }
+  }
+  // The whole input read as compiled table bytes: refused, or every message found again.
+  if (auto table = i18n::CatalogTable::FromBytes(std::string(input))) {
+    for (size_t i = 0; i < table->size(); ++i) (void)table->Find(table->At(i).first);
   }
   return 0;
 }
