@@ -201,9 +201,16 @@ std::optional<SysClock::time_point> ParseRfc3339(std::string_view text) {
     return std::nullopt;
   }
   if (pos != text.size()) return std::nullopt;
-  auto local = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
-               std::chrono::minutes(*minute) + std::chrono::seconds(*second) + fraction;
-  return std::chrono::time_point_cast<SysClock::duration>(local - offset);
+  std::chrono::sys_seconds whole = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+                                   std::chrono::minutes(*minute) + std::chrono::seconds(*second) -
+                                   offset;
+  // The clock counts nanoseconds in 64 bits, from 1677 to 2262: a time outside that span is held
+  // at its end (an expiry in 9999 never comes) instead of overflowing into a wrong time.
+  const auto last = std::chrono::floor<std::chrono::seconds>(SysClock::time_point::max());
+  const auto first = std::chrono::ceil<std::chrono::seconds>(SysClock::time_point::min());
+  if (whole >= last) return SysClock::time_point::max();
+  if (whole <= first) return SysClock::time_point::min();
+  return std::chrono::time_point_cast<SysClock::duration>(whole) + fraction;
 }
 
 Result<ExecCredential> ParseExecCredential(std::string_view json, std::string_view api_version) {

@@ -145,6 +145,18 @@ TEST_F(ExecPluginTest, Failures) {
   }
 }
 
+// Found by fuzzing: times past 2262 overflowed the clock's nanoseconds and wrapped around.
+TEST(ParseRfc3339Test, TimesBeyondTheClockAreHeldAtItsEnds) {
+  EXPECT_EQ(ParseRfc3339("9999-12-31T23:59:59-23:59"), system_clock::time_point::max());
+  EXPECT_EQ(ParseRfc3339("2262-04-12T00:00:00Z"), system_clock::time_point::max());
+  EXPECT_EQ(ParseRfc3339("0001-01-01T00:00:00Z"), system_clock::time_point::min());
+  auto inside = ParseRfc3339("2262-04-11T23:47:15.5Z");
+  ASSERT_TRUE(inside);
+  EXPECT_LT(*inside, system_clock::time_point::max());
+  EXPECT_EQ(ParseRfc3339("1970-01-01T00:00:01.25+00:00"),
+            system_clock::time_point(std::chrono::milliseconds(1250)));
+}
+
 TEST(ExecCredentialTest, ParsesTheAnswer) {
   const std::string v1 = "client.authentication.k8s.io/v1";
   struct Case {
