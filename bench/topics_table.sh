@@ -9,16 +9,13 @@
 # Usage: bench/topics_table.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
 # Environment: VN_BENCH_TOPICS (topic count), VN_BENCH_RUNS (hyperfine runs, default 10).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 build=$(cd "${1:-build}" && pwd)
 count=${VN_BENCH_TOPICS:-100000}
 runs=${VN_BENCH_RUNS:-10}
-for tool in hyperfine jq column curl python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
-for file in "$build/kubectl-vn" "$build/bench/vn_bench_file_server"; do
-  [[ -x $file ]] || { echo "missing: $file (build kubectl-vn and vn_bench_file_server)" >&2; exit 1; }
-done
+need_tools hyperfine jq column curl python3 /usr/bin/time "$build/kubectl-vn" \
+  "$build/bench/vn_bench_file_server"
 
 work=$(mktemp -d)
 server=
@@ -41,17 +38,9 @@ json.dump(topics, sys.stdout, separators=(",", ":"))
 PY
 answer_bytes=$(stat -c %s "$work/topics.json")
 
-"$build/bench/vn_bench_file_server" "$work/topics.json" "$work/port" &
-server=$!
-for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
-port=$(cat "$work/port")
+start_server "$build/bench/vn_bench_file_server" "$work/topics.json"
 url="http://127.0.0.1:$port/ui/topics?mode=cli&page=1"
-
-home="$work/home"
-mkdir -p "$home/plugins/varnis" "$work/bin"
-printf '{"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz","endpoints":{"api-url":"http://127.0.0.1:%s"}}\n' \
-  "$port" >"$home/plugins/varnis/config.json"
-ln -s "$build/kubectl-vn" "$work/bin/kubectl-vn"
+make_plugin_home "http://127.0.0.1:$port"
 
 plugin="env HOME=$home ORBCTL_HOME=$home NIMBRA_COLOR=false $work/bin/kubectl-vn topics"
 plugin_json="$plugin --json"
@@ -59,24 +48,15 @@ fetch="curl -s '$url'"
 pipeline="curl -s '$url' | jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' | column -t"
 
 # Both must show every topic: the table has a header and an "OK" line more.
-plugin_lines=$(eval "$plugin" | wc -l)
-pipeline_lines=$(eval "$pipeline" | wc -l)
-if (( plugin_lines != count + 2 || pipeline_lines != count )); then
-  echo "unexpected output: plug-in $plugin_lines lines, pipeline $pipeline_lines lines" >&2
-  exit 1
-fi
+check_lines "$plugin" $((count + 2)) "$pipeline" "$count"
 
 echo "answer: $count topics, $answer_bytes bytes"
 hyperfine --warmup 2 --runs "$runs" --export-markdown "$work/times.md" \
   --export-json "$work/times.json" -n "curl -s" "$fetch" -n "kubectl-vn topics" "$plugin" \
   -n "kubectl-vn topics --json" "$plugin_json" -n "curl | jq | column" "$pipeline"
 
-peak_kb() {  # peak resident set of one command, in KiB
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
-}
-plugin_kb=$(env HOME="$home" ORBCTL_HOME="$home" NIMBRA_COLOR=false \
-  /usr/bin/time -v "$work/bin/kubectl-vn" topics 2>&1 >/dev/null |
-  awk -F': ' '/Maximum resident set size/ {print $2}')
+plugin_kb=$(peak_kb env HOME="$home" ORBCTL_HOME="$home" NIMBRA_COLOR=false \
+  "$work/bin/kubectl-vn" topics)
 curl -s "$url" >"$work/body.json"
 curl_kb=$(peak_kb curl -s -o /dev/null "$url")
 jq -r '.[] | [.name, .partition_count, .replication_factor, .status.state] | @tsv' \

@@ -108,7 +108,7 @@ run() {
   fi
 }
 
-run init --auth-type scram-sha-512 --api-url "$api" --schema-reg-url "$api" \
+run init --auth-type scram-sha-512 --api-url "$api" --schema-reg-url "$api/registry" \
   --username demo --password "$password"
 run cluster
 # The seed holds more topics than one page: answer the next-page question with yes.
@@ -122,6 +122,11 @@ run groups
 run group orders-processor
 run group-reset analytics-etl --all-topics --mode earliest --dry-run
 run acls --topic orders --match
+# The simulator's schema registry: add a schema from a small Avro file, then list them all.
+printf '%s\n' '{"type": "record", "name": "Greeting", "namespace": "demo",' \
+  ' "fields": [{"name": "text", "type": "string"}]}' >"$work/greeting.avsc"
+run schema-add "$work/greeting.avsc"
+run schemas
 # What TAB offers: kubectl's completion runs kubectl_complete-vn, installed beside the plug-in.
 step "kubectl __complete vn topic --name demo"
 completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)

@@ -16,4 +16,10 @@ Error RestError(int code, std::string message) {
   return Error(std::move(text), code, std::move(message));
 }
 
+bool IsRestError(const Error& error, int code) {
+  // Its text tells a RestError from the REST layer's own error of the same status.
+  return error.status_code == code && !error.server_message.empty() &&
+         error.message == RestError(code, error.server_message).message;
+}
+
 }  // namespace vn::api

@@ -18,4 +18,8 @@ void from_json(const nlohmann::json& json, ErrorResponseBody& body);
 /// "Error response from server. Status code: <code>. <message>".
 Error RestError(int code, std::string message);
 
+/// Whether `error` is a RestError with status `code` carrying the server's own message (an answer
+/// without one, or not JSON, fails in another form).
+bool IsRestError(const Error& error, int code);
+
 }  // namespace vn::api

@@ -4,6 +4,7 @@
 #include "commands/cluster/cluster_commands.h"
 #include "commands/groups/groups_commands.h"
 #include "commands/kafka_users/kafka_users_commands.h"
+#include "commands/schemas/schemas_commands.h"
 #include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topics_commands.h"
 
@@ -35,6 +36,12 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"kafka-user-delete", KafkaUserDeleteCmd},
       {"kafka-user-acl-add", KafkaUserAclAddCmd},
       {"kafka-user-acl-remove", KafkaUserAclRemoveCmd},
+      {"schemas", SchemasCmd},
+      {"schema", SchemaCmd},
+      {"schema-verify", SchemaVerifyCmd},
+      {"schema-add", SchemaAddCmd},
+      {"schema-modify", SchemaModifyCmd},
+      {"schema-remove", SchemaRemoveCmd},
   };
   return bindings;
 }

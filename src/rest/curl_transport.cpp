@@ -195,6 +195,11 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   for (const auto& [name, values] : request.header) {
     has_expect = has_expect || name == "Expect";
     for (const std::string& value : values) {
+      // A line break would end the header and start another (a value from a file or a flag
+      // must not add headers of its own).
+      if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        return Fail(RequestError(request, "invalid header field value for \"" + name + "\""));
+      }
       // "Name:" would remove the header; "Name;" sends it with an empty value.
       if (!headers.Append(value.empty() ? name + ";" : name + ": " + value)) {
         return Fail(RequestError(request, "out of memory"));

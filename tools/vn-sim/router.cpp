@@ -65,7 +65,8 @@ std::optional<std::string> PercentDecode(std::string_view text) {
 bool NeedsCredentials(const Args& segments) {
   if (segments.empty()) return false;
   const std::string& first = segments.front();
-  return first == "admin" || first == "ui" || first == "georeplication" || first == "strimzi";
+  return first == "admin" || first == "ui" || first == "georeplication" || first == "strimzi" ||
+         first == "registry";
 }
 
 bool IsTrue(const std::optional<std::string>& value) { return value && EqualFold(*value, "true"); }
@@ -86,6 +87,7 @@ SimAnswer MessageAnswer(int status, const std::string& message) {
 
 Router::Router(ClusterState& state, RouterOptions options)
     : state_(state), options_(std::move(options)) {
+  SeedSchemas(*registry_);
   auto status = [](const SimRequest&, const Args&) {
     return JsonAnswer(200, Json{{"status", "OK"}});
   };
@@ -274,6 +276,9 @@ SimAnswer Router::Dispatch(const SimRequest& request) const {
     }
   }
 
+  if (!segments.empty() && segments.front() == "registry") {
+    return registry_->Handle(request, Args(segments.begin() + 1, segments.end()));
+  }
   std::string method = request.method == "HEAD" ? "GET" : request.method;
   std::vector<std::string> allowed;
   for (const Route& route : routes_) {

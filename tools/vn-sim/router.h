@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "vn-sim/basic_auth.h"
 #include "vn-sim/cluster_state.h"
 #include "vn-sim/paging.h"
+#include "vn-sim/schema_registry.h"
 
 namespace vn::sim {
 
@@ -23,6 +25,8 @@ struct SimRequest {
   std::string body;
   /// The `Authorization` header value, empty when absent.
   std::string authorization;
+  /// Every request header, names in lower case.
+  std::multimap<std::string, std::string> headers;
   /// Scheme and authority the client used ("http://127.0.0.1:9080"), for the `Link` header.
   std::string base_url;
 
@@ -70,6 +74,8 @@ class Router {
 
   ClusterState& state_;
   RouterOptions options_;
+  // Served under /registry; it keeps its own lock.
+  std::shared_ptr<SchemaRegistry> registry_ = std::make_shared<SchemaRegistry>();
   std::vector<Route> routes_;
 };
 

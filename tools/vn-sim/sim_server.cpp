@@ -5,6 +5,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "core/strings.h"
+
 namespace vn::sim {
 
 namespace {
@@ -89,6 +91,7 @@ void SimServer::Configure() {
     for (const auto& [key, value] : req.params) request.params.emplace(key, value);
     request.body = req.body;
     request.authorization = req.get_header_value("Authorization");
+    for (const auto& [key, value] : req.headers) request.headers.emplace(ToLower(key), value);
     std::string host = req.get_header_value("Host");
     if (!PlainAuthority(host)) host = "127.0.0.1:" + std::to_string(port_);
     request.base_url = std::string(options_.tls_cert.empty() ? "http" : "https") + "://" + host;

@@ -1,0 +1,78 @@
+#include "api/schema_registry/artifact_listing.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "api/schema_registry/schema_registry.h"
+#include "rest/request.h"
+
+namespace vn::api::schemas {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Appends the artifacts of one answer to `merged`, members in the order received.
+Status AppendArtifactsJson(std::string_view text, OrderedJson& merged) {
+  try {
+    OrderedJson page = OrderedJson::parse(text);
+    if (!page.is_object()) return {};
+    auto it = page.find("artifacts");
+    if (it == page.end() || !it->is_array()) return {};
+    for (OrderedJson& artifact : *it) merged.push_back(std::move(artifact));
+    return {};
+  } catch (const OrderedJson::exception& e) {
+    return Fail(rest::JsonExceptionText(e.what()));
+  }
+}
+
+}  // namespace
+
+Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
+  ArtifactListing listing;
+  std::string first_text;
+  OrderedJson merged = OrderedJson::array();
+  for (;;) {
+    CallResult page = ListArtifactsFrom(api, static_cast<long long>(listing.list.Artifacts.size()));
+    ++listing.pages;
+    if (page.Err) return Fail(*page.Err);
+    // An answer that is not JSON decodes to nothing: the listing ends there.
+    ArtifactsList decoded;
+    if (!page.JSON.empty()) {
+      Result<ArtifactsList> read = DecodeArtifactsList(page.JSON);
+      if (!read) return Fail(read.error());
+      decoded = std::move(*read);
+    }
+    if (json) {
+      if (listing.pages == 1) {
+        first_text = page.JSON.empty() ? page.Bytes : page.JSON;
+      } else if (listing.pages == 2) {
+        // A second page: the first one's text is merged after all.
+        if (Status added = AppendArtifactsJson(first_text, merged); !added)
+          return Fail(added.error());
+      }
+      if (listing.pages > 1) {
+        if (Status added = AppendArtifactsJson(page.JSON, merged); !added)
+          return Fail(added.error());
+      }
+    }
+    listing.list.Count = decoded.Count;
+    bool empty = decoded.Artifacts.empty();
+    for (ArtifactVersion& artifact : decoded.Artifacts) {
+      listing.list.Artifacts.push_back(std::move(artifact));
+    }
+    if (empty || static_cast<long long>(listing.list.Artifacts.size()) >= listing.list.Count) break;
+  }
+  if (json) {
+    if (listing.pages == 1) {
+      listing.json = std::move(first_text);
+    } else {
+      OrderedJson object = {{"artifacts", std::move(merged)}, {"count", listing.list.Count}};
+      listing.json = object.dump();
+    }
+  }
+  return listing;
+}
+
+}  // namespace vn::api::schemas

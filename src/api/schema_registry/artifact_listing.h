@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "api/api_client.h"
+#include "api/schema_registry/registry_records.h"
+#include "core/result.h"
+
+namespace vn::api::schemas {
+
+/// Every artifact of the registry, read page by page.
+struct ArtifactListing {
+  /// The artifacts in the registry's order, and the count the registry last reported.
+  ArtifactsList list;
+  /// With JSON wanted: the answer as received when one page held everything, else one object of
+  /// the same shape ("artifacts" with every artifact, "count").
+  std::string json;
+  /// The number of listing requests made.
+  int pages = 0;
+};
+
+/// Lists the artifacts 500 at a time: the first request is "?limit=500" as ever, further ones
+/// add "&offset=N", until the registry's count has been read or a page comes back empty. A
+/// failed request or an answer that does not decode fails the whole listing.
+Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json);
+
+}  // namespace vn::api::schemas

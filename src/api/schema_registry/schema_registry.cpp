@@ -1,0 +1,236 @@
+#include "api/schema_registry/schema_registry.h"
+
+#include <charconv>
+#include <vector>
+
+#include "api/rest_error.h"
+#include "core/json_writer.h"
+#include "i18n/printf.h"
+#include "log/vnlog.h"
+#include "rest/client.h"
+#include "rest/request.h"
+#include "rest/transport.h"
+#include "rest/url_query.h"
+
+namespace vn::api::schemas {
+
+namespace {
+
+// Whatever the real credential, the log shows this placeholder.
+constexpr std::string_view kAuthorizationShown = "Authorization:Bearer <api key>";
+constexpr std::string_view kAcceptJson = "Accept:application/json";
+constexpr std::string_view kArtifactType = "AVRO";
+
+std::string Artifact(const APIClient& api, std::string_view name) {
+  return getArtifactsEndpoint(api) + "/" + rest::PathEscape(name);
+}
+
+// Logs a curl command line that repeats the request: the method option, the headers shown (each
+// "Name:value" in double quotes), the URL and what follows it.
+void LogCurl(std::string_view method_option, const std::vector<std::string>& headers,
+             const std::string& url, std::string_view after_url = {}) {
+  std::string line = "curl -k";
+  if (!method_option.empty()) line.append(" ").append(method_option);
+  for (const std::string& header : headers) line.append(" -H \"").append(header).append("\"");
+  line.append(" ").append(url);
+  if (!after_url.empty()) line.append(" ").append(after_url);
+  vnlog::Infof("%s", {line});
+}
+
+std::string Data(std::string_view body) { return "--data '" + std::string(body) + "'"; }
+
+// The major number as a signed decimal integer, or the parse error's text.
+Result<long long> ParseMajor(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  long long value = 0;
+  const char* begin = digits.data();
+  const char* end = begin + digits.size();
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  bool digits_only = !digits.empty() && digits.front() >= '0' && digits.front() <= '9';
+  if (!digits_only || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    return Fail("strconv.Atoi: parsing " + Sprintf("%q", {std::string(text)}) + ": invalid syntax");
+  }
+  if (ec == std::errc::result_out_of_range) {
+    return Fail("strconv.Atoi: parsing " + Sprintf("%q", {std::string(text)}) +
+                ": value out of range");
+  }
+  return text.front() == '-' ? -value : value;
+}
+
+}  // namespace
+
+std::string getArtifactsEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/groups/default/artifacts";
+}
+std::string getArtifactVersionsEndpoint(const APIClient& api, std::string_view name) {
+  return Artifact(api, name) + "/versions";
+}
+std::string getArtifactVersionTestEndpoint(const APIClient& api, std::string_view name) {
+  return Artifact(api, name) + "/test";
+}
+std::string getArtifactVersionEndpoint(const APIClient& api, std::string_view name,
+                                       std::string_view version_id) {
+  return getArtifactVersionsEndpoint(api, name) + "/" + rest::PathEscape(version_id);
+}
+std::string getArtifactVersionStateEndpoint(const APIClient& api, std::string_view name,
+                                            std::string_view version_id) {
+  return getArtifactVersionEndpoint(api, name, version_id) + "/state";
+}
+std::string getArtifactVersionMetadataEndpoint(const APIClient& api, std::string_view name,
+                                               std::string_view version_id) {
+  return getArtifactVersionEndpoint(api, name, version_id) + "/meta";
+}
+std::string getArtifactsExportEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/admin/export";
+}
+std::string getArtifactsV3ExportEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/apis/registry/v3/admin/export";
+}
+std::string getArtifactsImportEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/admin/import";
+}
+std::string getArtifactsV3ImportEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/apis/registry/v3/admin/import";
+}
+std::string getSystemInfoEndpoint(const APIClient& api) {
+  return api.GetSchemaRegEndpoint() + "/system/info";
+}
+
+namespace {
+
+CallResult Get(const APIClient& api, const std::string& url) {
+  vnlog::Infof("Schemas API endpoint : %s", {url});
+  LogCurl("", {std::string(kAcceptJson), std::string(kAuthorizationShown)}, url);
+  return DoRequest(api, rest::GetRequest(url), CallResult::Want::kText);
+}
+
+}  // namespace
+
+CallResult List(const APIClient& api, std::string_view name, std::string_view version_id) {
+  if (name.empty()) return ListArtifactsFrom(api, 0);
+  if (version_id.empty()) return Get(api, getArtifactVersionsEndpoint(api, name));
+  return Get(api, getArtifactVersionEndpoint(api, name, version_id));
+}
+
+CallResult ListArtifactsFrom(const APIClient& api, long long offset) {
+  std::string url = getArtifactsEndpoint(api) + "?limit=" + std::to_string(kListingLimit);
+  if (offset > 0) url += "&offset=" + std::to_string(offset);
+  return Get(api, url);
+}
+
+void Create(const APIClient& api, CallResult& result, const NewSchema& schema) {
+  if (result.Err) {
+    vnlog::Errorf("Error : %s", {result.Err->message});
+    return;
+  }
+  std::string url = getArtifactsEndpoint(api);
+  vnlog::Infof("Schemas API endpoint : %s", {url});
+  LogCurl("-X POST",
+          {std::string(kAcceptJson), std::string(kAuthorizationShown),
+           "X-Registry-ArtifactId:" + schema.Name, "X-Registry-Name:" + schema.Version,
+           "X-Registry-ArtifactType:" + std::string(kArtifactType)},
+          url, Data(schema.Definition));
+  rest::Request request = rest::PostRequest(url);
+  request.Set("X-Registry-ArtifactId", schema.Name)
+      .Set("X-Registry-ArtifactType", std::string(kArtifactType))
+      .Set("X-Registry-Name", schema.Version)
+      .Body(schema.Definition);
+  result = DoRequest(api, request, CallResult::Want::kText);
+}
+
+void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schema, bool test) {
+  if (result.Err) {
+    vnlog::Errorf("Error : %s", {result.Err->message});
+    return;
+  }
+  if (test) {
+    std::string url = getArtifactVersionTestEndpoint(api, schema.Name);
+    vnlog::Infof("Schema API endpoint : %s", {url});
+    LogCurl("-X PUT", {std::string(kAcceptJson), std::string(kAuthorizationShown)}, url,
+            Data(schema.Definition));
+    result =
+        DoRequest(api, rest::PutRequest(url).Body(schema.Definition), CallResult::Want::kNothing);
+    return;
+  }
+  std::string url = getArtifactVersionsEndpoint(api, schema.Name);
+  vnlog::Infof("Schema API endpoint : %s", {url});
+  LogCurl("-X POST",
+          {std::string(kAcceptJson), std::string(kAuthorizationShown),
+           "X-Registry-Name:" + schema.Version,
+           "X-Registry-ArtifactType:" + std::string(kArtifactType)},
+          url, Data(schema.Definition));
+  rest::Request request = rest::PostRequest(url);
+  request.Set("X-Registry-ArtifactType", std::string(kArtifactType))
+      .Set("X-Registry-Name", schema.Version)
+      .Body(schema.Definition);
+  result = DoRequest(api, request, CallResult::Want::kText);
+}
+
+CallResult Delete(const APIClient& api, std::string_view name) {
+  vnlog::Infof("Schema name to delete : %s", {std::string(name)});
+  std::string url = Artifact(api, name);
+  vnlog::Infof("Schemas API endpoint : %s", {url});
+  LogCurl("-X DELETE", {std::string(kAuthorizationShown)}, url);
+  return DoRequest(api, rest::DeleteRequest(url), CallResult::Want::kNothing);
+}
+
+void Modify(const APIClient& api, CallResult& result, std::string_view name,
+            std::string_view version_id, std::string_view state, std::string_view meta_name,
+            std::string_view comment) {
+  if (!comment.empty()) {
+    ArtifactVersionMeta meta{std::string(meta_name), std::string(comment)};
+    CallModifyEndpoint(api, result, getArtifactVersionMetadataEndpoint(api, name, version_id),
+                       meta);
+    if (result.Err) return;
+  }
+  if (!state.empty()) {
+    CallModifyEndpoint(api, result, getArtifactVersionStateEndpoint(api, name, version_id),
+                       ArtifactVersionState{std::string(state)});
+  }
+}
+
+void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::string& url,
+                        const nlohmann::ordered_json& record) {
+  Result<std::string> body = WriteJson(record);
+  if (!body) {
+    result.Err = body.error();
+    vnlog::Errorf("Error : %s", {body.error().message});
+    return;
+  }
+  vnlog::Infof("Schemas API endpoint : %s", {url});
+  LogCurl("-X PUT", {"Content-Type:application/json", std::string(kAuthorizationShown)}, url,
+          Data(*body));
+  result = DoRequest(api, rest::PutRequest(url).Body(std::move(*body)), CallResult::Want::kNothing);
+}
+
+Result<SystemInfo> fetchSystemInfo(const APIClient& api) {
+  SystemInfo info;
+  ErrorResponseBody error_body;
+  rest::Outcome outcome =
+      api.GetClient().Do(rest::GetRequest(getSystemInfoEndpoint(api)), rest::Target::Into(info),
+                         rest::Target::Into(error_body));
+  if (outcome.error) return Fail(*outcome.error);
+  int code = outcome.status_code();
+  if (code >= 400) {
+    std::string status = std::to_string(code);
+    if (std::string reason = rest::StatusText(code); !reason.empty()) status += " " + reason;
+    return Fail("failed to fetch system info: " + status);
+  }
+  return info;
+}
+
+bool isVersionAtLeast(std::string_view version, long long major) {
+  if (version.empty()) return false;
+  if (version.front() == 'v') version.remove_prefix(1);
+  std::string_view first = version.substr(0, version.find('.'));
+  Result<long long> parsed = ParseMajor(first);
+  if (!parsed) {
+    vnlog::Warningf("Failed to parse major version from %s: %v",
+                    {std::string(version), parsed.error().message});
+    return false;
+  }
+  return *parsed >= major;
+}
+
+}  // namespace vn::api::schemas

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/api_client.h"
+#include "api/call_result.h"
+#include "api/schema_registry/registry_records.h"
+#include "core/result.h"
+
+namespace vn::api::schemas {
+
+/// Artifacts asked for in one listing request.
+inline constexpr int kListingLimit = 500;
+
+// Paths of the registry, under the client's registry base URL as stored (nothing added or
+// removed); names and version ids are one percent-encoded path segment each.
+std::string getArtifactsEndpoint(const APIClient& api);
+std::string getArtifactVersionsEndpoint(const APIClient& api, std::string_view name);
+std::string getArtifactVersionTestEndpoint(const APIClient& api, std::string_view name);
+std::string getArtifactVersionEndpoint(const APIClient& api, std::string_view name,
+                                       std::string_view version_id);
+std::string getArtifactVersionStateEndpoint(const APIClient& api, std::string_view name,
+                                            std::string_view version_id);
+std::string getArtifactVersionMetadataEndpoint(const APIClient& api, std::string_view name,
+                                               std::string_view version_id);
+std::string getArtifactsExportEndpoint(const APIClient& api);
+std::string getArtifactsV3ExportEndpoint(const APIClient& api);
+std::string getArtifactsImportEndpoint(const APIClient& api);
+std::string getArtifactsV3ImportEndpoint(const APIClient& api);
+std::string getSystemInfoEndpoint(const APIClient& api);
+
+/// GET: without a name the first listing page ("?limit=500"), with a name and no version id the
+/// schema's versions, with both the stored definition of that version. The answer's text is in
+/// `JSON` (JSON answers) or `Bytes` (text and binary answers).
+CallResult List(const APIClient& api, std::string_view name, std::string_view version_id);
+/// GET of the artifact listing from `offset` on ("?limit=500", then "&offset=N" past the first).
+CallResult ListArtifactsFrom(const APIClient& api, long long offset);
+/// POST of a new schema: its definition byte for byte with the artifact id, type and version
+/// label headers. Sends nothing when `result` already carries an error.
+void Create(const APIClient& api, CallResult& result, const NewSchema& schema);
+/// With `test` off, POST of a new version (type and version label headers); with `test` on, PUT
+/// of the definition to the schema's test path (the registry checks it, nothing is stored).
+/// Sends nothing when `result` already carries an error.
+void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schema, bool test);
+/// DELETE of a schema with all its versions.
+CallResult Delete(const APIClient& api, std::string_view name);
+/// Changes one version: the metadata (label `meta_name`, description `comment`) when `comment` is
+/// not empty, then the state when `state` is not empty; a failed metadata request sends no state.
+void Modify(const APIClient& api, CallResult& result, std::string_view name,
+            std::string_view version_id, std::string_view state, std::string_view meta_name,
+            std::string_view comment);
+/// PUT of `record` as JSON to `url`.
+void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::string& url,
+                        const nlohmann::ordered_json& record);
+/// GET of the registry's system information; an answer of 400 or above fails with
+/// "failed to fetch system info: <status>".
+Result<SystemInfo> fetchSystemInfo(const APIClient& api);
+/// Whether the major number of `version` ("3.0.5", "v3.1", "2.6.1.Final") is at least `major`.
+/// An empty text is not; a major number that does not parse is not, with a warning logged.
+bool isVersionAtLeast(std::string_view version, long long major);
+
+}  // namespace vn::api::schemas

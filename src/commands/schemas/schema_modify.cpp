@@ -1,0 +1,125 @@
+#include <optional>
+#include <string>
+
+#include "api/rest_error.h"
+#include "api/schema_registry/schema_registry.h"
+#include "commands/common/trace_setup.h"
+#include "commands/schemas/schema_shared.h"
+#include "commands/schemas/schemas_commands.h"
+#include "i18n/i18n.h"
+#include "log/vnlog.h"
+
+namespace vn::commands {
+
+namespace {
+
+// The first pair of switches given together, in the order they are tested.
+bool RefuseConflicts(CommandEnv& env) {
+  static constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
+      {"deprecate", "enable"}, {"enable", "disable"}, {"deprecate", "disable"}};
+  for (const auto& [first, second] : kPairs) {
+    if (env.cli.IsSet(first) && env.cli.IsSet(second)) {
+      env.ui.Failed(T("SCHEMA_MODIFY_ARGS_CONFLICT",
+                      {{"Param1", std::string(first)}, {"Param2", std::string(second)}}));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The state asked for: the switch given wins in the order enable, deprecate, disable.
+std::string TargetState(const CommandEnv& env) {
+  if (env.cli.IsSet("enable")) return "ENABLED";
+  if (env.cli.IsSet("deprecate")) return "DEPRECATED";
+  if (env.cli.IsSet("disable")) return "DISABLED";
+  return {};
+}
+
+}  // namespace
+
+void SchemaModifyCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return;
+  SetUpTrace(env, *config, "schema-modify",
+             {{"name", config->Name},
+              {"version", config->Version},
+              {"enable", BoolText(config->Enable)},
+              {"force", BoolText(config->Force)},
+              {"deprecate", BoolText(config->Deprecate)},
+              {"comment", config->Comment},
+              {"trace", config->Trace}});
+  vnlog::SetContextName("schema-modify");
+  if (!env.cli.IsSet("name")) {
+    if (env.cli.NArg() != 1) {
+      env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
+      return;
+    }
+    config->Name = env.cli.Arg(0);
+    vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
+  }
+  const std::string& name = config->Name;
+  if (RefuseConflicts(env)) return;
+
+  bool one_version = env.cli.IsSet("version");
+  if (env.cli.IsSet("disable") && !config->Force) {
+    std::string question = one_version ? T("SCHEMA_MODIFY_DISABLE_VERSION_CONFIRM",
+                                           {{"Version", config->Version}, {"Name", name}})
+                                       : T("SCHEMA_MODIFY_DISABLE_ALL_CONFIRM", {{"Name", name}});
+    Result<bool> confirmed = env.ui.Confirm("%s", {question});
+    if (!confirmed || !*confirmed) {
+      env.ui.Warn("%s", {T("SCHEMA_MODIFY_CANCELED")});
+      return;
+    }
+  }
+
+  vnlog::Infof("Schema name to modify : %s", {name});
+  std::string state = TargetState(env);
+  std::optional<std::string> comment;
+  if (env.cli.IsSet("comment")) comment = config->Comment;
+  if (state.empty() && !comment) {
+    env.ui.Failed(T("SCHEMA_NO_FLAGS", {{"Command", "schema-modify"}}));
+    return;
+  }
+
+  api::CallResult listed = api::schemas::List(env.api, name, "");
+  api::schemas::VersionsList versions = DecodeAnswer(listed, api::schemas::DecodeVersionsList);
+  if (listed.Err) {
+    if (api::IsRestError(*listed.Err, 404)) {
+      env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
+    } else {
+      ReportApiFailure(env.ui, *listed.Err);
+    }
+    return;
+  }
+
+  // One result for the whole walk: the first failure ends it, and what was changed stays.
+  api::CallResult result;
+  bool found = false;
+  for (const api::schemas::ArtifactVersion& version : versions.Versions) {
+    if (one_version && version.Version != config->Version) continue;
+    found = true;
+    std::string_view send_state = version.State != state ? std::string_view(state) : "";
+    api::schemas::Modify(env.api, result, name, version.Version, send_state, version.Name,
+                         comment.value_or(""));
+    if (result.Err) break;
+  }
+  if (result.Err) {
+    vnlog::Errorf("Error %s", {result.Err->message});
+    if (!api::IsRestError(*result.Err, 404)) {
+      ReportApiFailure(env.ui, *result.Err);
+    } else if (one_version) {
+      env.ui.Failed(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
+    } else {
+      env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
+    }
+    return;
+  }
+  if (one_version && !found) {
+    env.ui.Failed(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
+    return;
+  }
+  env.ui.Print("Schema %s modified", {name});
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

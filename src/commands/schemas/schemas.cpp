@@ -1,0 +1,106 @@
+#include "api/rest_error.h"
+#include "api/schema_registry/artifact_listing.h"
+#include "api/schema_registry/schema_registry.h"
+#include "commands/common/name_arg.h"
+#include "commands/common/trace_setup.h"
+#include "commands/schemas/schema_date.h"
+#include "commands/schemas/schema_shared.h"
+#include "commands/schemas/schemas_commands.h"
+#include "i18n/i18n.h"
+#include "log/vnlog.h"
+
+namespace vn::commands {
+
+namespace {
+
+using api::schemas::ArtifactVersion;
+
+void showSummary(ui::UI& ui, const std::vector<ArtifactVersion>& artifacts) {
+  if (artifacts.empty()) {
+    ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+    return;
+  }
+  ui::Table table = ui.Table({T("SCHEMAS_NAME_HEADER"), T("SCHEMAS_STATE_HEADER"),
+                              T("SCHEMAS_LATEST_HEADER"), T("SCHEMAS_LATEST_DATE_HEADER")});
+  for (const ArtifactVersion& artifact : artifacts) {
+    table.Add(
+        {artifact.ID, StateText(artifact.State), artifact.Name, formatDate(artifact.ModifiedOn)});
+  }
+  table.Print();
+}
+
+}  // namespace
+
+void SchemasCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return;
+  if (env.cli.NArg() > 0) {
+    env.ui.Failed(T("INCORRECT_USAGE"));
+    return;
+  }
+  SetUpTrace(env, *config, "schemas", {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
+  vnlog::SetContextName("schemas");
+  vnlog::Infof("JSON output requested : %t", {config->Json});
+
+  Result<api::schemas::ArtifactListing> listing =
+      api::schemas::ListAllArtifacts(env.api, config->Json);
+  if (!listing) {
+    vnlog::Error({listing.error().message});
+    ReportApiFailure(env.ui, listing.error());
+    if (api::IsRestError(listing.error(), 404)) env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, listing->json);
+    return;
+  }
+  showSummary(env.ui, listing->list.Artifacts);
+  env.ui.Ok();
+}
+
+void SchemaCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return;
+  SetUpTrace(env, *config, "schema",
+             {{"name", config->Name},
+              {"version", config->Version},
+              {"json", BoolText(config->Json)},
+              {"trace", config->Trace}});
+  vnlog::SetContextName("schema");
+  vnlog::Infof("JSON output requested : %t", {config->Json});
+  if (!env.cli.IsSet("name")) {
+    if (env.cli.NArg() == 0) {
+      env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
+      return;
+    }
+    config->Name = env.cli.Arg(0);
+    vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
+  }
+  bool definition = env.cli.IsSet("version");
+  api::CallResult result =
+      api::schemas::List(env.api, config->Name, definition ? config->Version : "");
+  api::schemas::VersionsList versions;
+  if (definition) {
+    // A stored definition that is a bare type name or a union is no record: it fails here.
+    DecodeAnswer(result, api::schemas::DecodeAvroSchemaDefinition);
+  } else {
+    versions = DecodeAnswer(result, api::schemas::DecodeVersionsList);
+  }
+  if (result.Err) {
+    vnlog::Error({result.Err->message});
+    if (api::IsRestError(*result.Err, 404)) {
+      env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+    } else {
+      ReportApiFailure(env.ui, *result.Err);
+    }
+    return;
+  }
+  if (config->Json || definition) {
+    PrintJson(env.ui, AnswerText(result));
+    return;
+  }
+  showInfo(env.ui, versions.Versions, config->Name);
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

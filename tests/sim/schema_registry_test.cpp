@@ -1,0 +1,116 @@
+#include "vn-sim/schema_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/sim_fixture.h"
+#include "vn-sim/router.h"
+
+namespace vn::sim::testing {
+namespace {
+
+using nlohmann::json;
+
+SimRequest Request(std::string method, std::string body = "",
+                   std::multimap<std::string, std::string> headers = {}) {
+  SimRequest request;
+  request.method = std::move(method);
+  request.body = std::move(body);
+  request.headers = std::move(headers);
+  return request;
+}
+
+std::vector<std::string> Path(const std::string& tail) {
+  std::vector<std::string> segments = {"groups", "default", "artifacts"};
+  if (!tail.empty()) {
+    for (size_t start = 0; start <= tail.size();) {
+      size_t end = tail.find('/', start);
+      if (end == std::string::npos) end = tail.size();
+      segments.push_back(tail.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  return segments;
+}
+
+SchemaRegistry FixedClockRegistry() {
+  return SchemaRegistry(
+      [] { return std::chrono::system_clock::time_point(std::chrono::hours(24)); });
+}
+
+TEST(SimSchemaRegistryTest, CreateVersionsStatesAndMetadata) {
+  SchemaRegistry registry = FixedClockRegistry();
+  const std::string avro = R"({"type":"record","name":"A","fields":[]})";
+  SimAnswer created = registry.Handle(Request("POST", avro,
+                                              {{"x-registry-artifactid", "a"},
+                                               {"x-registry-artifacttype", "AVRO"},
+                                               {"x-registry-name", "1.0.0"}}),
+                                      Path(""));
+  ASSERT_EQ(created.status, 200) << created.body;
+  EXPECT_EQ(json::parse(created.body)["version"], "1");
+  EXPECT_EQ(json::parse(created.body)["createdOn"], "1970-01-02T00:00:00+0000");
+
+  SimAnswer again =
+      registry.Handle(Request("POST", avro, {{"x-registry-artifactid", "a"}}), Path(""));
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(
+      registry.Handle(Request("POST", "{oops", {{"x-registry-artifactid", "b"}}), Path("")).status,
+      400);
+  EXPECT_EQ(
+      registry.Handle(Request("POST", avro, {{"x-registry-name", "2.0.0"}}), Path("a/versions"))
+          .status,
+      200);
+  EXPECT_EQ(registry.Handle(Request("PUT", R"({"state":"DEPRECATED"})"), Path("a/versions/1/state"))
+                .status,
+            204);
+  EXPECT_EQ(
+      registry.Handle(Request("PUT", R"({"state":"GONE"})"), Path("a/versions/1/state")).status,
+      400);
+  EXPECT_EQ(registry
+                .Handle(Request("PUT", R"({"name":"1.0.0","description":"old"})"),
+                        Path("a/versions/1/meta"))
+                .status,
+            204);
+  json versions = json::parse(registry.Handle(Request("GET"), Path("a/versions")).body);
+  EXPECT_EQ(versions["count"], 2);
+  EXPECT_EQ(versions["versions"][0]["state"], "DEPRECATED");
+  EXPECT_EQ(versions["versions"][0]["description"], "old");
+  EXPECT_EQ(versions["versions"][1]["name"], "2.0.0");
+  EXPECT_EQ(registry.Handle(Request("GET"), Path("a/versions/2")).body, avro);
+  EXPECT_EQ(registry.Handle(Request("GET"), Path("a/versions/3")).status, 404);
+  EXPECT_EQ(registry.Handle(Request("PUT", avro), Path("a/test")).status, 204);
+  EXPECT_EQ(registry.Handle(Request("PUT", "not json"), Path("a/test")).status, 400);
+  EXPECT_EQ(registry.Handle(Request("DELETE"), Path("a")).status, 204);
+  SimAnswer gone = registry.Handle(Request("GET"), Path("a/versions"));
+  EXPECT_EQ(gone.status, 404);
+  EXPECT_EQ(json::parse(gone.body)["message"],
+            "No artifact with ID 'a' in group 'default' was found.");
+}
+
+TEST(SimSchemaRegistryTest, ListingPagesByLimitAndOffset) {
+  SchemaRegistry registry = FixedClockRegistry();
+  for (const char* id : {"c", "a", "b"}) registry.Add(id, "1.0.0", R"("string")");
+  SimRequest request = Request("GET");
+  request.params = {{"limit", "2"}, {"offset", "1"}};
+  json page = json::parse(registry.Handle(request, Path("")).body);
+  EXPECT_EQ(page["count"], 3);
+  ASSERT_EQ(page["artifacts"].size(), 2u);
+  EXPECT_EQ(page["artifacts"][0]["id"], "b");
+  EXPECT_EQ(page["artifacts"][1]["id"], "c");
+  request.params = {{"limit", "0"}};
+  EXPECT_EQ(registry.Handle(request, Path("")).status, 400);
+}
+
+TEST(SimSchemaRegistryTest, ServedUnderRegistryWithCredentials) {
+  SimFixture sim;
+  Reply listing = sim.Get("/registry/groups/default/artifacts?limit=500");
+  ASSERT_EQ(listing.status, 200) << listing.body;
+  EXPECT_EQ(listing.json()["count"], 2);
+  EXPECT_EQ(listing.json()["artifacts"][0]["id"], "orders");
+  EXPECT_EQ(sim.Get("/registry/system/info").json()["version"], "2.6.1.Final");
+  EXPECT_EQ(sim.GetWithAuthorization("/registry/groups/default/artifacts", "").status, 401);
+}
+
+}  // namespace
+}  // namespace vn::sim::testing
