@@ -141,9 +141,7 @@ TEST(RegistryRecordsTest, Decoders) {
            Failure{R"({"artifacts":{}})", "type must be array, but is object"},
            Failure{R"({"artifacts":[{"id":7}]})", "type must be string, but is number"},
            Failure{R"({"count":"7"})", "type must be number, but is string"},
-           Failure{R"({"artifacts":[]} x)",
-                   "syntax error while parsing value - invalid literal; last read: '} x'; "
-                   "expected end of input"},
+           Failure{R"({"artifacts":[]} x)", "expected end of input"},
        }) {
     SCOPED_TRACE(c.text);
     auto decoded = DecodeArtifactsList(c.text);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "api/curl_line.h"
 #include "api/rest_error.h"
 #include "core/json_writer.h"
 #include "i18n/printf.h"
@@ -16,28 +17,23 @@ namespace vn::api::schemas {
 
 namespace {
 
-// Whatever the real credential, the log shows this placeholder.
-constexpr std::string_view kAuthorizationShown = "Authorization:Bearer <api key>";
-constexpr std::string_view kAcceptJson = "Accept:application/json";
 constexpr std::string_view kArtifactType = "AVRO";
+
+using Headers = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The headers the curl lines show: JSON answers asked for, and the credential's placeholder.
+const std::pair<std::string_view, std::string_view> kAcceptJson{"Accept", "application/json"};
+const std::pair<std::string_view, std::string_view> kAuthorization{"Authorization",
+                                                                   kAuthorizationPlaceholder};
+
+void LogCurl(std::string_view method, const Headers& headers, std::string_view url,
+             std::optional<std::string_view> body = std::nullopt) {
+  vnlog::Infof("%s", {CurlLine(method, headers, url, body)});
+}
 
 std::string Artifact(const APIClient& api, std::string_view name) {
   return getArtifactsEndpoint(api) + "/" + rest::PathEscape(name);
 }
-
-// Logs a curl command line that repeats the request: the method option, the headers shown (each
-// "Name:value" in double quotes), the URL and what follows it.
-void LogCurl(std::string_view method_option, const std::vector<std::string>& headers,
-             const std::string& url, std::string_view after_url = {}) {
-  std::string line = "curl -k";
-  if (!method_option.empty()) line.append(" ").append(method_option);
-  for (const std::string& header : headers) line.append(" -H \"").append(header).append("\"");
-  line.append(" ").append(url);
-  if (!after_url.empty()) line.append(" ").append(after_url);
-  vnlog::Infof("%s", {line});
-}
-
-std::string Data(std::string_view body) { return "--data '" + std::string(body) + "'"; }
 
 // The major number as a signed decimal integer, or the parse error's text.
 Result<long long> ParseMajor(std::string_view text) {
@@ -101,7 +97,7 @@ namespace {
 
 CallResult Get(const APIClient& api, const std::string& url) {
   vnlog::Infof("Schemas API endpoint : %s", {url});
-  LogCurl("", {std::string(kAcceptJson), std::string(kAuthorizationShown)}, url);
+  LogCurl("GET", {kAcceptJson, kAuthorization}, url);
   return DoRequest(api, rest::GetRequest(url), CallResult::Want::kText);
 }
 
@@ -126,11 +122,13 @@ void Create(const APIClient& api, CallResult& result, const NewSchema& schema) {
   }
   std::string url = getArtifactsEndpoint(api);
   vnlog::Infof("Schemas API endpoint : %s", {url});
-  LogCurl("-X POST",
-          {std::string(kAcceptJson), std::string(kAuthorizationShown),
-           "X-Registry-ArtifactId:" + schema.Name, "X-Registry-Name:" + schema.Version,
-           "X-Registry-ArtifactType:" + std::string(kArtifactType)},
-          url, Data(schema.Definition));
+  LogCurl("POST",
+          {kAcceptJson,
+           kAuthorization,
+           {"X-Registry-ArtifactId", schema.Name},
+           {"X-Registry-Name", schema.Version},
+           {"X-Registry-ArtifactType", kArtifactType}},
+          url, schema.Definition);
   rest::Request request = rest::PostRequest(url);
   request.Set("X-Registry-ArtifactId", schema.Name)
       .Set("X-Registry-ArtifactType", std::string(kArtifactType))
@@ -147,19 +145,19 @@ void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schem
   if (test) {
     std::string url = getArtifactVersionTestEndpoint(api, schema.Name);
     vnlog::Infof("Schema API endpoint : %s", {url});
-    LogCurl("-X PUT", {std::string(kAcceptJson), std::string(kAuthorizationShown)}, url,
-            Data(schema.Definition));
+    LogCurl("PUT", {kAcceptJson, kAuthorization}, url, schema.Definition);
     result =
         DoRequest(api, rest::PutRequest(url).Body(schema.Definition), CallResult::Want::kNothing);
     return;
   }
   std::string url = getArtifactVersionsEndpoint(api, schema.Name);
   vnlog::Infof("Schema API endpoint : %s", {url});
-  LogCurl("-X POST",
-          {std::string(kAcceptJson), std::string(kAuthorizationShown),
-           "X-Registry-Name:" + schema.Version,
-           "X-Registry-ArtifactType:" + std::string(kArtifactType)},
-          url, Data(schema.Definition));
+  LogCurl("POST",
+          {kAcceptJson,
+           kAuthorization,
+           {"X-Registry-Name", schema.Version},
+           {"X-Registry-ArtifactType", kArtifactType}},
+          url, schema.Definition);
   rest::Request request = rest::PostRequest(url);
   request.Set("X-Registry-ArtifactType", std::string(kArtifactType))
       .Set("X-Registry-Name", schema.Version)
@@ -171,7 +169,7 @@ CallResult Delete(const APIClient& api, std::string_view name) {
   vnlog::Infof("Schema name to delete : %s", {std::string(name)});
   std::string url = Artifact(api, name);
   vnlog::Infof("Schemas API endpoint : %s", {url});
-  LogCurl("-X DELETE", {std::string(kAuthorizationShown)}, url);
+  LogCurl("DELETE", {kAuthorization}, url);
   return DoRequest(api, rest::DeleteRequest(url), CallResult::Want::kNothing);
 }
 
@@ -199,8 +197,7 @@ void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::str
     return;
   }
   vnlog::Infof("Schemas API endpoint : %s", {url});
-  LogCurl("-X PUT", {"Content-Type:application/json", std::string(kAuthorizationShown)}, url,
-          Data(*body));
+  LogCurl("PUT", {{"Content-Type", "application/json"}, kAuthorization}, url, *body);
   result = DoRequest(api, rest::PutRequest(url).Body(std::move(*body)), CallResult::Want::kNothing);
 }
 
