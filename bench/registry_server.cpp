@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
       response.set_content(R"({"message":"offset not on a page boundary"})", "application/json");
       return;
     }
-    response.set_content(page->second, "application/json");
+    // With a charset the library sends the page as it is: its own gzip writes the answer in
+    // small pieces that stall on delayed acknowledgements, which no real registry does.
+    response.set_content(page->second, "application/json;charset=UTF-8");
   });
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {

@@ -132,6 +132,16 @@ TEST(RegistryRecordsTest, Decoders) {
   EXPECT_EQ(list->Artifacts[0], (ArtifactVersion{"a", "1", "ENABLED", "", "", "", "", ""}));
   EXPECT_EQ(list->Artifacts[1], ArtifactVersion{});
   EXPECT_TRUE(DecodeArtifactsList("null")->Artifacts.empty());
+  // Of a repeated member the last one counts; members of no interest are skipped whole.
+  auto repeated = DecodeArtifactsList(
+      R"({"artifacts":[{"id":"a"}],"x":{"artifacts":[{"id":"b"}],"y":[[{}]]},)"
+      R"("artifacts":[{"id":"c","p":{"id":"d"},"id":"e","state":"X","state":null}],"count":null,)"
+      R"("count":1})");
+  ASSERT_TRUE(repeated) << repeated.error().message;
+  ASSERT_EQ(repeated->Artifacts.size(), 1u);
+  EXPECT_EQ(repeated->Artifacts[0].ID, "e");
+  EXPECT_EQ(repeated->Artifacts[0].State, "");
+  EXPECT_EQ(repeated->Count, 1);
 
   struct Failure {
     std::string text, error;
@@ -140,6 +150,10 @@ TEST(RegistryRecordsTest, Decoders) {
            Failure{R"([])", "type must be object, but is array"},
            Failure{R"({"artifacts":{}})", "type must be array, but is object"},
            Failure{R"({"artifacts":[{"id":7}]})", "type must be string, but is number"},
+           Failure{R"({"artifacts":[{"state":["x"]}]})", "type must be string, but is array"},
+           Failure{R"({"artifacts":[7]})", "type must be object, but is number"},
+           Failure{R"({"artifacts":"x"})", "type must be array, but is string"},
+           Failure{R"("x")", "type must be object, but is string"},
            Failure{R"({"count":"7"})", "type must be number, but is string"},
            Failure{R"({"artifacts":[]} x)", "expected end of input"},
        }) {

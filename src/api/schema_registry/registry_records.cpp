@@ -20,14 +20,163 @@ void ReadVersion(const Json& json, ArtifactVersion& version) {
   ReadMember(json, "version", version.Version);
 }
 
-void ReadVersions(const Json& json, std::string_view key, std::vector<ArtifactVersion>& out) {
-  if (!json.is_object()) return;
-  auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return;
-  if (!it->is_array()) (void)it->get<Json::array_t>();  // throws the library's type error
-  const Json::array_t& items = it->get_ref<const Json::array_t&>();
-  out.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) ReadVersion(items[i], out[i]);
+// Reads a listing ({"count": N, "<key>": [records]}) event by event straight into its records,
+// without a JSON tree: a page of hundreds of artifacts is read in one pass. The rules are those
+// of reading the tree: null reads as absent, members of no interest are skipped whatever they
+// hold, a member of the wrong kind fails with the library's type text, and of a repeated member
+// the last one counts.
+class ListingReader {
+ public:
+  ListingReader(std::string_view list_key, long long& count, std::vector<ArtifactVersion>& items)
+      : list_key_(list_key), count_(count), items_(items) {}
+
+  const std::string& error() const { return error_; }
+
+  bool null() { return Scalar(Json::value_t::null); }
+  bool boolean(bool) { return Scalar(Json::value_t::boolean); }
+  bool number_integer(Json::number_integer_t value) { return Number(value); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Number(static_cast<long long>(value));
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t&) {
+    return Number(static_cast<long long>(value));
+  }
+  bool binary(Json::binary_t&) { return Scalar(Json::value_t::binary); }
+
+  bool string(Json::string_t& value) {
+    if (skip_ > 0 || field_ == Field::kSkip) return true;
+    if (level_ == Level::kItem && target_ != nullptr) {
+      *target_ = std::move(value);
+      return true;
+    }
+    return Mismatch(Json::value_t::string);
+  }
+
+  bool start_object(std::size_t) {
+    if (skip_ > 0 || field_ == Field::kSkip) return Skip();
+    if (level_ == Level::kStart) {
+      level_ = Level::kTop;
+      return true;
+    }
+    if (level_ == Level::kList) {
+      items_.emplace_back();
+      level_ = Level::kItem;
+      field_ = Field::kNone;
+      return true;
+    }
+    return Mismatch(Json::value_t::object);
+  }
+
+  bool end_object() {
+    if (skip_ > 0) return Unskip();
+    field_ = Field::kNone;
+    level_ = level_ == Level::kItem ? Level::kList : Level::kStart;
+    return true;
+  }
+
+  bool start_array(std::size_t) {
+    if (skip_ > 0 || field_ == Field::kSkip) return Skip();
+    if (level_ == Level::kTop && field_ == Field::kList) {
+      level_ = Level::kList;
+      return true;
+    }
+    return Mismatch(Json::value_t::array);
+  }
+
+  bool end_array() {
+    if (skip_ > 0) return Unskip();
+    level_ = Level::kTop;
+    field_ = Field::kNone;
+    return true;
+  }
+
+  bool key(Json::string_t& name) {
+    if (skip_ > 0) return true;
+    if (level_ == Level::kTop) {
+      field_ = name == "count" ? Field::kCount : name == list_key_ ? Field::kList : Field::kSkip;
+      if (field_ == Field::kList) items_.clear();  // a repeated list: the last one counts
+      return true;
+    }
+    ArtifactVersion& item = items_.back();
+    target_ = name == "id"            ? &item.ID
+              : name == "name"        ? &item.Name
+              : name == "state"       ? &item.State
+              : name == "description" ? &item.Description
+              : name == "type"        ? &item.Type
+              : name == "createdOn"   ? &item.CreatedOn
+              : name == "modifiedOn"  ? &item.ModifiedOn
+              : name == "version"     ? &item.Version
+                                      : nullptr;
+    field_ = target_ != nullptr ? Field::kText : Field::kSkip;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = rest::JsonExceptionText(e.what());
+    return false;
+  }
+
+ private:
+  enum class Level { kStart, kTop, kList, kItem };
+  enum class Field { kNone, kSkip, kCount, kList, kText };
+
+  bool Skip() {
+    ++skip_;
+    return true;
+  }
+  bool Unskip() {
+    if (--skip_ == 0) field_ = Field::kNone;
+    return true;
+  }
+
+  bool Number(long long value) {
+    if (skip_ > 0 || field_ == Field::kSkip) return true;
+    if (level_ == Level::kTop && field_ == Field::kCount) {
+      count_ = value;
+      return true;
+    }
+    return Mismatch(Json::value_t::number_integer);
+  }
+
+  // Null is absent wherever it stands (an entry of the list that is null is an empty record);
+  // any other scalar must be what the record wants there.
+  bool Scalar(Json::value_t type) {
+    if (skip_ > 0 || field_ == Field::kSkip) return true;
+    if (type != Json::value_t::null) return Mismatch(type);
+    if (level_ == Level::kList) items_.emplace_back();
+    if (level_ == Level::kTop && field_ == Field::kCount) count_ = 0;
+    if (level_ == Level::kItem && target_ != nullptr) target_->clear();
+    return true;
+  }
+
+  bool Mismatch(Json::value_t type) {
+    const char* wanted = "object";
+    if (level_ == Level::kTop) {
+      wanted = field_ == Field::kCount ? "number" : "array";
+    } else if (level_ == Level::kItem) {
+      wanted = "string";
+    }
+    error_ = std::string("type must be ") + wanted + ", but is " + Json(type).type_name();
+    return false;
+  }
+
+  std::string_view list_key_;
+  long long& count_;
+  std::vector<ArtifactVersion>& items_;
+  Level level_ = Level::kStart;
+  Field field_ = Field::kNone;
+  std::string* target_ = nullptr;
+  int skip_ = 0;
+  std::string error_;
+};
+
+template <typename List>
+Result<List> DecodeListing(std::string_view text, std::string_view list_key,
+                           std::vector<ArtifactVersion> List::*items) {
+  List list;
+  ListingReader reader(list_key, list.Count, list.*items);
+  if (!Json::sax_parse(text.begin(), text.end(), &reader)) return Fail(reader.error());
+  return list;
 }
 
 // Parses `text` as one JSON value and reads it with `read`; the library's exceptions become the
@@ -56,17 +205,11 @@ void to_json(nlohmann::ordered_json& json, const ArtifactVersionState& state) {
 }
 
 Result<ArtifactsList> DecodeArtifactsList(std::string_view text) {
-  return Decode<ArtifactsList>(text, [](const Json& json, ArtifactsList& list) {
-    ReadMember(json, "count", list.Count);
-    ReadVersions(json, "artifacts", list.Artifacts);
-  });
+  return DecodeListing(text, "artifacts", &ArtifactsList::Artifacts);
 }
 
 Result<VersionsList> DecodeVersionsList(std::string_view text) {
-  return Decode<VersionsList>(text, [](const Json& json, VersionsList& list) {
-    ReadMember(json, "count", list.Count);
-    ReadVersions(json, "versions", list.Versions);
-  });
+  return DecodeListing(text, "versions", &VersionsList::Versions);
 }
 
 Result<ArtifactVersion> DecodeArtifactVersion(std::string_view text) {
