@@ -135,6 +135,10 @@ if ! grep -qx 'demo.greetings' <<<"$completion"; then
   echo "(this step failed: demo.greetings not offered)"
   failures=$((failures + 1))
 fi
+# Geo-replication: the simulator's own connection string registers it as a destination.
+connection=$(kubectl vn geo-cluster-connect | sed -n 2p)
+run geo-cluster-add --cluster-connect "$connection"
+run geo-clusters
 
 if ((failures > 0)); then
   step "Done, with $failures failed command(s)"

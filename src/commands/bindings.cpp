@@ -2,6 +2,7 @@
 
 #include "commands/acls/acls_commands.h"
 #include "commands/cluster/cluster_commands.h"
+#include "commands/geo/geo_commands.h"
 #include "commands/groups/groups_commands.h"
 #include "commands/kafka_users/kafka_users_commands.h"
 #include "commands/schemas/schemas_commands.h"
@@ -42,6 +43,18 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"schema-add", SchemaAddCmd},
       {"schema-modify", SchemaModifyCmd},
       {"schema-remove", SchemaRemoveCmd},
+      {"geo-clusters", GeoClustersCmd},
+      {"geo-cluster", GeoClusterCmd},
+      {"geo-cluster-add", GeoClusterAddCmd},
+      {"geo-cluster-remove", GeoClusterRemoveCmd},
+      {"geo-cluster-connect", GeoClusterConnectCmd},
+      {"geo-replicator-create", GeoReplicatorCreateCmd},
+      {"geo-replicator-restart", GeoReplicatorRestartCmd},
+      {"geo-replicator-pause", GeoReplicatorPauseCmd},
+      {"geo-replicator-resume", GeoReplicatorResumeCmd},
+      {"geo-replicator-delete", GeoReplicatorDeleteCmd},
+      {"geo-replicator-topics-add", GeoReplicatorTopicsUpdate("ADD")},
+      {"geo-replicator-topics-remove", GeoReplicatorTopicsUpdate("REMOVE")},
   };
   return bindings;
 }

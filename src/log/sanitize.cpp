@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/strings.h"
+
 namespace vn::trace {
 
 namespace {
@@ -89,10 +91,15 @@ std::string HideSecretPairs(std::string_view text) {
   return out;
 }
 
-// Whether a JSON member name names a secret: a password, token or apikey word with no "_" after it.
+// Whether a JSON member name names a secret: a password, token or apikey word with no "_" after it,
+// or a key written as its last "_" part (api_key, tls_key: an API key, a private key).
 bool SecretMemberName(std::string_view name) {
   if (name.size() < 5) return false;
   size_t underscore = name.rfind('_');
+  if (underscore != std::string_view::npos && underscore > 0 &&
+      EqualFold(name.substr(underscore + 1), "key")) {
+    return true;
+  }
   size_t from = underscore == std::string_view::npos ? 0 : underscore + 1;
   for (size_t i = from; i < name.size(); ++i) {
     char c = Lower(name[i]);

@@ -11,11 +11,17 @@
 
 namespace vn::testing {
 
-/// A fake admin API and a plug-in home initialised for it as a SCRAM user.
+/// The plug-in configuration member of an operator-based instance.
+inline constexpr char kOperatorBased[] = "  \"operator-based\": true,\n";
+
+/// A fake admin API and a plug-in home initialised for it as a SCRAM user (with
+/// `extra_members` in its configuration).
 struct Fixture {
   FakeHttpServer server;
   PluginHome home;
-  Fixture() { home.WriteScramConfig(server.url()); }
+  explicit Fixture(const std::string& extra_members = "") {
+    home.WriteScramConfig(server.url(), extra_members);
+  }
 };
 
 /// The requests as "METHOD path?query body" lines.

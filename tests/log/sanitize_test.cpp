@@ -45,6 +45,11 @@ TEST(SanitizeTest, HidesSecrets) {
       {R"({"password": 12, "token": null, "apikey": ["a"]})",
        R"({"password": 12, "token": null, "apikey": ["a"]})"},
       {R"({"name":"token","value":"v"})", R"({"name":"token","value":"v"})"},
+      // Keys as the last "_" part of a name: an API key, a private key.
+      {R"({"api_key":"k1","tls_key":"-----BEGIN PRIVATE KEY-----\nMII","Api_KEY":"x"})",
+       R"({"api_key":"[PRIVATE DATA HIDDEN]","tls_key":"[PRIVATE DATA HIDDEN]","Api_KEY":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"key":"k","_key":"k","keys":"k","key_id":"k","monkey":"k"})",
+       R"({"key":"k","_key":"k","keys":"k","key_id":"k","monkey":"k"})"},
       {R"({"token":"abc)", R"({"token":"abc)"},
       {"", ""},
       {"no secrets here", "no secrets here"},

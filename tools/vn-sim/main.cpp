@@ -8,25 +8,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "vn-sim/options.h"
+#include "vn-sim/random_secret.h"
 #include "vn-sim/seed.h"
 #include "vn-sim/sim_server.h"
-
-namespace {
-
-std::string RandomPassword() {
-  static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-  std::random_device device;
-  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
-  std::string password;
-  for (int i = 0; i < 20; ++i) password += kAlphabet[pick(device)];
-  return password;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vn::sim;
@@ -44,7 +31,7 @@ int main(int argc, char** argv) {
   }
   // No built-in password: without one given, this run gets its own.
   if (options->password.empty()) {
-    options->password = RandomPassword();
+    options->password = RandomSecret(20);
     std::cerr << "vn-sim: no password given (--password or VN_SIM_PASSWORD); this run accepts "
               << options->user << " / " << options->password << "\n";
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vn-sim/kafka_user_model.h"
+#include "vn-sim/geo_model.h"
 
 namespace vn::sim {
 
@@ -95,6 +96,7 @@ struct ClusterData {
   /// epoch), which is what a reset of offsets to a point in time searches.
   int64_t history_start_ms = 0;
   int64_t history_end_ms = 0;
+  GeoReplicationData geo;
 
   const Broker* FindBroker(int id) const;
 };

@@ -22,21 +22,6 @@ std::string Dump(const Json& body) {
   return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-SimAnswer JsonAnswer(int status, const Json& body) { return {status, Dump(body), {}}; }
-
-SimAnswer ErrorAnswer(const ApiError& error) { return MessageAnswer(error.status, error.message); }
-
-template <typename T>
-SimAnswer FromResult(const ApiResult<T>& result, int status = 200) {
-  if (!result) return ErrorAnswer(result.error());
-  return JsonAnswer(status, *result);
-}
-
-SimAnswer FromStatus(const ApiResult<void>& result, int status) {
-  if (!result) return ErrorAnswer(result.error());
-  return {status, "", {}};
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -83,6 +68,15 @@ SimAnswer MessageAnswer(int status, const std::string& message) {
   Json body = Json::object();
   body["message"] = message;
   return {status, Dump(body), {}};
+}
+
+SimAnswer JsonAnswer(int status, const Json& body) { return {status, Dump(body), {}}; }
+
+SimAnswer ErrorAnswer(const ApiError& error) { return MessageAnswer(error.status, error.message); }
+
+SimAnswer FromStatus(const ApiResult<void>& result, int status) {
+  if (!result) return ErrorAnswer(result.error());
+  return {status, "", {}};
 }
 
 Router::Router(ClusterState& state, RouterOptions options)
@@ -199,6 +193,7 @@ Router::Router(ClusterState& state, RouterOptions options)
   });
 
   AddKafkaUserRoutes();
+  AddGeoReplicationRoutes();
 }
 
 void Router::AddKafkaUserRoutes() {

@@ -43,6 +43,15 @@ struct SimAnswer {
 
 /// An error answer with the admin API's body: {"message": ...}.
 SimAnswer MessageAnswer(int status, const std::string& message);
+/// A JSON answer; the answer of a refusal; a record or a refusal; an empty answer or a refusal.
+SimAnswer JsonAnswer(int status, const Json& body);
+SimAnswer ErrorAnswer(const ApiError& error);
+template <typename T>
+SimAnswer FromResult(const ApiResult<T>& result, int status = 200) {
+  if (!result) return ErrorAnswer(result.error());
+  return JsonAnswer(status, *result);
+}
+SimAnswer FromStatus(const ApiResult<void>& result, int status);
 
 struct RouterOptions {
   Credentials credentials;
@@ -68,6 +77,7 @@ class Router {
 
   void Add(std::string method, const std::string& pattern, Handler handler);
   void AddKafkaUserRoutes();
+  void AddGeoReplicationRoutes();
   SimAnswer Dispatch(const SimRequest& request) const;
   SimAnswer ListAnswer(const SimRequest& request, const Page& page,
                        const PageRequest& paging) const;

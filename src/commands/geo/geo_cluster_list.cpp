@@ -1,0 +1,55 @@
+#include "api/geo_clusters_api.h"
+#include "commands/geo/autocomplete_geo.h"
+#include "commands/geo/geo_commands.h"
+#include "commands/geo/geo_output.h"
+#include "commands/geo/geo_rules.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+void GeoClustersCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  auto clusters = api::GeoClusters(env.api, config->Json);
+  if (!clusters) {
+    ReportApiFailure(env.ui, clusters.error());
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, clusters->json);
+    return;
+  }
+  ui::Table table = env.ui.Table({T("GEOCLUSTERS_TABLE_HEADER")});
+  for (const std::string& id : clusters->value) table.Add({id});
+  table.Print();
+  env.ui.Ok();
+}
+
+void GeoClusterCmd(CommandEnv& env) {
+  if (CompleteDestination(env)) return;
+  std::optional<config::Config> config = LoadDestinationConfig(env);
+  if (!config) return;
+  auto cluster = api::GetGeoCluster(env.api, config->Destination, config->Json);
+  if (!cluster) {
+    ReportApiFailure(env.ui, cluster.error());
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, cluster->json);
+    return;
+  }
+  const api::GeoClusterDetail& detail = cluster->value;
+  env.ui.Print(T("GEOCLUSTER_HEADER"), {detail.id});
+  ui::Table summary =
+      env.ui.Table({T("GEOCLUSTER_HDR_CLUSTER_ID"), T("GEOCLUSTER_HDR_CLUSTER_NAME"),
+                    T("GEOCLUSTER_HDR_API_URL"), T("GEOCLUSTER_HDR_SKIP_SSL")});
+  summary.Add(
+      {detail.id, detail.name, detail.api_address, detail.skip_ssl_validation ? "true" : "false"});
+  summary.Print();
+  env.ui.Print("");
+  PrintGeoReplicatorTables(env.ui, "GEOCLUSTER_REPLS_HEADER",
+                           ShownGeoReplicators(detail.georeplicators, config->OperatorBased));
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

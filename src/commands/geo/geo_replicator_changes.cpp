@@ -1,0 +1,70 @@
+#include "api/geo_replicators_api.h"
+#include "commands/geo/autocomplete_geo.h"
+#include "commands/geo/geo_commands.h"
+#include "commands/geo/geo_output.h"
+#include "commands/geo/geo_rules.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+// Pause and resume: the status asked for the geo-replicator named exactly as given.
+void ChangeStatus(CommandEnv& env, const std::string& status, std::string_view success_id) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
+  ReportGeoChange(
+      env, api::UpdateGeoReplicatorStatus(env.api, config->Destination, config->Name, status),
+      success_id);
+}
+
+}  // namespace
+
+void GeoReplicatorPauseCmd(CommandEnv& env) {
+  ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS");
+}
+
+void GeoReplicatorResumeCmd(CommandEnv& env) {
+  ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS");
+}
+
+void GeoReplicatorRestartCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
+  std::optional<std::string> target = RestartTarget(config->Name, config->Connector);
+  if (!target) {
+    env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_CONNECTOR"));
+    return;
+  }
+  ReportGeoChange(env,
+                  api::UpdateGeoReplicatorStatus(env.api, config->Destination, *target, "RESTART"),
+                  "GEOREPLICATOR-RESTART_SUCCESS");
+}
+
+void GeoReplicatorDeleteCmd(CommandEnv& env) {
+  if (CompleteDestination(env)) return;
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
+  ReportGeoChange(env, api::DeleteGeoReplicator(env.api, config->Destination, config->Name),
+                  "GEOREPLICATOR-DELETE_SUCCESS");
+}
+
+Operation GeoReplicatorTopicsUpdate(std::string operation) {
+  return [operation = std::move(operation)](CommandEnv& env) {
+    std::optional<config::Config> config = LoadConfig(env);
+    if (!config) return;
+    if (!HasGeoReplicatorFlags(env, *config,
+                               {GeoFlag::kDestination, GeoFlag::kName, GeoFlag::kTopics})) {
+      return;
+    }
+    ReportGeoChange(env,
+                    api::UpdateGeoReplicatorTopics(env.api, config->Destination, config->Name,
+                                                   operation, config->Topics),
+                    "GEOREPLICATOR-TOPICS-UPDATE_SUCCESS");
+  };
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,35 @@
+#include "api/geo_replicators_api.h"
+#include "commands/geo/autocomplete_geo.h"
+#include "commands/geo/geo_commands.h"
+#include "commands/geo/geo_output.h"
+#include "commands/geo/geo_rules.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+void GeoReplicatorCreateCmd(CommandEnv& env) {
+  if (CompleteDestination(env, /*topics_second=*/true)) return;
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kTopics})) return;
+  if (!IsKnownInitialOffset(config->From)) {
+    env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_FROM"));
+    return;
+  }
+  // The starting point goes out as typed: the server reads it in any letter case.
+  auto created = api::CreateGeoReplicator(env.api, config->Destination, config->Topics,
+                                          config->Prefix, config->From, config->Json);
+  if (!created) {
+    ReportApiFailure(env.ui, created.error());
+    return;
+  }
+  if (config->Json) {
+    PrintJson(env.ui, created->json);
+    return;
+  }
+  const api::GeoReplicatorDetail& detail = created->value;
+  PrintGeoReplicatorTables(env.ui, "GEOREPLICATOR_DETAIL_HEADER", {{detail.name, &detail}});
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

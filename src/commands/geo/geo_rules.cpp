@@ -1,0 +1,46 @@
+#include "commands/geo/geo_rules.h"
+
+#include "auth/url.h"
+#include "core/strings.h"
+
+namespace vn::commands {
+
+namespace {
+
+constexpr std::string_view kSourceConnector = "MirrorSourceConnector";
+constexpr std::string_view kCheckpointConnector = "MirrorCheckpointConnector";
+
+}  // namespace
+
+std::vector<ShownGeoReplicator> ShownGeoReplicators(
+    const std::vector<api::GeoReplicatorDetail>& replicators, bool operator_based) {
+  const std::string suffix = "." + std::string(kSourceConnector);
+  std::vector<ShownGeoReplicator> shown;
+  for (const api::GeoReplicatorDetail& replicator : replicators) {
+    if (!operator_based) {
+      shown.push_back({replicator.name, &replicator});
+    } else if (replicator.name.ends_with(suffix)) {
+      shown.push_back(
+          {replicator.name.substr(0, replicator.name.size() - suffix.size()), &replicator});
+    }
+  }
+  return shown;
+}
+
+bool IsValidRestApiUrl(std::string_view address) {
+  auto url = auth::ParseUrl(address);
+  if (!url) return false;
+  return (EqualFold(url->scheme, "http") || EqualFold(url->scheme, "https")) && !url->host.empty();
+}
+
+bool IsKnownInitialOffset(std::string_view from) {
+  return from.empty() || EqualFold(from, "earliest") || EqualFold(from, "latest");
+}
+
+std::optional<std::string> RestartTarget(std::string_view name, std::string_view connector) {
+  if (connector.empty()) connector = kSourceConnector;
+  if (connector != kSourceConnector && connector != kCheckpointConnector) return std::nullopt;
+  return std::string(name) + "." + std::string(connector);
+}
+
+}  // namespace vn::commands
