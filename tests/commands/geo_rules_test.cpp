@@ -24,6 +24,8 @@ TEST(GeoRulesTest, RestApiAddressMustBeAbsoluteHttpWithAHost) {
       {"https://", false},
       {"https:host", false},
       {"https:///path", false},
+      {"https:/host", false},
+      {"https://?q", false},
       {"https://ho st", false},
       {"https://host:port", false},
       {"", false},

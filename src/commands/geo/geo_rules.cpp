@@ -28,6 +28,14 @@ std::vector<ShownGeoReplicator> ShownGeoReplicators(
 }
 
 bool IsValidRestApiUrl(std::string_view address) {
+  // The host must be written where an address has it, right after "scheme://": the URL parser
+  // would also read one out of "https:/host" or "https:///host".
+  size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view rest = address.substr(colon + 1);
+  if (!rest.starts_with("//") || rest.size() == 2 || std::string_view("/?#").contains(rest[2])) {
+    return false;
+  }
   auto url = auth::ParseUrl(address);
   if (!url) return false;
   return (EqualFold(url->scheme, "http") || EqualFold(url->scheme, "https")) && !url->host.empty();
