@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,31 @@ TEST(GeoCompletionTest, DestinationFlagsCompleteWithEveryDestinationId) {
     } else {
       EXPECT_THAT(Sent(f.server), ElementsAre(c.request));
     }
+  }
+}
+
+// kubectl's own completion (`kubectl_complete-vn`) runs the same completion and keeps the ids that
+// begin with the word.
+TEST(GeoCompletionTest, KubectlCompletionOffersTheDestinationIds) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"geo-cluster", "--destination", ""}, "dest-b\ndest-a\n:4\n"},
+      {{"geo-cluster-remove", "-d", "dest-a"}, "dest-a\n:4\n"},
+      {{"geo-replicator-create", "-d", "dest-"}, "dest-b\ndest-a\n:4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    Fixture f;
+    std::filesystem::create_symlink(PluginBinary(), f.home.bin_dir() + "/kubectl_complete-vn");
+    f.server.On("GET", kDestinations, FakeResponse{200, R"(["dest-b","dest-a"])"});
+    RunResult run = f.home.Run(c.words, "", {}, "kubectl_complete-vn");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_THAT(Sent(f.server), ElementsAre("GET /georeplication/destinationclusters"));
   }
 }
 
