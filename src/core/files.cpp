@@ -1,6 +1,5 @@
 #include "core/files.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
+
+#include "core/atomic_file.h"
 
 namespace vn {
 
@@ -62,40 +62,12 @@ Status MakeDirs(const std::string& path, unsigned mode) {
 }
 
 Status WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
-  std::random_device rd;
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return Fail("open " + tmp + ": " + std::strerror(errno));
-  auto fail = [&](const std::string& what) {
-    std::string text = what + " " + path + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Fail(text);
-  };
+  AtomicFile file;
+  if (Status status = file.Open(path, mode); !status) return status;
   // The umask may have narrowed the mode; credentials files must have exactly this mode.
-  if (::fchmod(fd, mode) != 0) return fail("chmod");
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("write");
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail("sync");
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return Fail("close " + path + ": " + std::strerror(errno));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string text = "rename " + path + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return Fail(text);
-  }
-  return {};
+  if (Status status = file.SetMode(mode); !status) return status;
+  if (Status status = file.Write(data); !status) return status;
+  return file.Commit();
 }
 
 }  // namespace vn

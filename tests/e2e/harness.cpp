@@ -67,7 +67,7 @@ void PluginHome::WriteScramConfig(const std::string& api_url, const std::string&
 namespace {
 
 RunResult Spawn(const std::vector<std::string>& argv, const std::string& stdin_text,
-                const std::map<std::string, std::string>& env) {
+                const std::map<std::string, std::string>& env, const std::string& work_dir) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) || ::pipe2(out_pipe, O_CLOEXEC) || ::pipe2(err_pipe, O_CLOEXEC))
     throw std::runtime_error("pipe failed");
@@ -76,6 +76,7 @@ RunResult Spawn(const std::vector<std::string>& argv, const std::string& stdin_t
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
 
   std::vector<std::string> env_text;
   for (const auto& [key, value] : env) env_text.push_back(key + "=" + value);
@@ -160,7 +161,7 @@ RunResult PluginHome::RunProgram(const std::vector<std::string>& argv,
       {"LANG", "C"},
   };
   for (const auto& [key, value] : env) full[key] = value;
-  return Spawn(argv, stdin_text, full);
+  return Spawn(argv, stdin_text, full, dir_);
 }
 
 RunResult PluginHome::Run(const std::vector<std::string>& args, const std::string& stdin_text,

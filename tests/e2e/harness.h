@@ -35,12 +35,13 @@ class PluginHome {
   void WriteFile(const std::string& relative_path, const std::string& content) const;
   std::string ReadFile(const std::string& relative_path) const;
 
-  /// Runs `<bin>/<exe_name> args...` with `stdin_text` as standard input and the environment
-  /// HOME=ORBCTL_HOME=dir(), PATH with bin_dir() first, plus `env` (which may override them).
+  /// Runs `<bin>/<exe_name> args...` in the working directory dir() with `stdin_text` as
+  /// standard input and the environment HOME=ORBCTL_HOME=dir(), PATH with bin_dir() first, plus
+  /// `env` (which may override them).
   RunResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "",
                 const std::map<std::string, std::string>& env = {},
                 const std::string& exe_name = "kubectl-vn") const;
-  /// Runs any program (for example the real kubectl) with the same environment.
+  /// Runs any program (for example the real kubectl) in the same directory and environment.
   RunResult RunProgram(const std::vector<std::string>& argv, const std::string& stdin_text = "",
                        const std::map<std::string, std::string>& env = {}) const;
 

@@ -34,11 +34,13 @@ struct SimRequest {
   std::optional<std::string> Param(const std::string& key) const;
 };
 
-/// One answer: status, body (JSON, or empty) and extra headers.
+/// One answer: status, body (JSON unless `content_type` says otherwise, or empty) and extra
+/// headers.
 struct SimAnswer {
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string content_type = "application/json";
 };
 
 /// An error answer with the admin API's body: {"message": ...}.

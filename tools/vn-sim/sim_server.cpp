@@ -99,7 +99,7 @@ void SimServer::Configure() {
     SimAnswer answer = router_.Handle(request);
     res.status = answer.status;
     for (const auto& [key, value] : answer.headers) res.set_header(key, value);
-    if (!answer.body.empty()) res.set_content(answer.body, "application/json");
+    if (!answer.body.empty()) res.set_content(answer.body, answer.content_type);
   };
   server_->Get(".*", handle);
   server_->Post(".*", handle);

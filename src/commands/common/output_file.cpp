@@ -1,0 +1,202 @@
+#include "commands/common/output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/files.h"
+#include "core/strings.h"
+#include "i18n/i18n.h"
+
+namespace vn::commands {
+
+namespace {
+
+std::string SystemError(std::string_view what, const std::string& path, int error) {
+  return std::string(what) + " " + path + ": " + std::strerror(error);
+}
+
+// The name against the working directory, cleaned of ".", ".." and repeated or trailing "/".
+Result<std::string> AbsolutePath(std::string_view name) {
+  std::error_code error;
+  std::filesystem::path path(name);
+  if (!path.is_absolute()) {
+    std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) return Fail("getwd: " + error.message());
+    path = cwd / path;
+  }
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string ParentDir(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where writing to `path` lands: symbolic links followed to the last one's target, which may not
+// exist yet (writing then creates it, as opening the link would).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<size_t>(n));
+    path = target.starts_with('/') ? target : JoinPath(ParentDir(path), target);
+  }
+  return path;
+}
+
+class Reporter {
+ public:
+  Reporter(ui::UI& ui, const OutputPath& path) : ui_(ui), path_(path) {}
+
+  void Fail(const FileMessage& message, TemplateArgs args = {}) const {
+    args["Filename"] = Name(message);
+    ui_.Failed(T(message.id, args));
+  }
+  std::string Name(const FileMessage& message) const {
+    return message.name == NameShown::kAsGiven ? path_.given : path_.absolute;
+  }
+
+ private:
+  ui::UI& ui_;
+  const OutputPath& path_;
+};
+
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
+
+// The overwrite question, asked until the answer is y or n; no answer counts as n.
+bool ConfirmOverwrite(ui::UI& ui, const Reporter& report, const OutputFileMessages& messages) {
+  ui::PromptOptions options{.Required = true};
+  options.ValidateFunc = [&messages](std::string_view answer) -> Status {
+    std::string lower = ToLower(answer);
+    if (lower == "y" || lower == "n") return {};
+    return vn::Fail(T(messages.prompt_response_error));
+  };
+  std::string answer;
+  std::string question =
+      T(messages.overwrite_prompt.id, {{"Filename", report.Name(messages.overwrite_prompt)}});
+  Status asked = ui.Prompt(question, std::move(options)).Resolve(&answer);
+  if (asked && ToLower(answer) == "y") return true;
+  report.Fail(messages.cancel);
+  return false;
+}
+
+}  // namespace
+
+std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
+                                            const OutputFileMessages& messages) {
+  OutputPath path{.given = std::string(name)};
+  Reporter report(ui, path);
+  auto absolute = AbsolutePath(name);
+  if (!absolute) {
+    report.Fail(messages.invalid_path, {{"Error", absolute.error().message}});
+    return std::nullopt;
+  }
+  path.absolute = std::move(*absolute);
+
+  struct stat st {};
+  if (::lstat(path.absolute.c_str(), &st) != 0) {
+    int error = errno;
+    if (error == ENOENT) {
+      if (messages.failed_to_create_dir.empty()) return path;
+      std::string dir = ParentDir(path.absolute);
+      if (Status made = MakeDirs(dir, kOutputDirMode); !made) {
+        ui.Failed(
+            T(messages.failed_to_create_dir, {{"DirPath", dir}, {"Error", made.error().message}}));
+        return std::nullopt;
+      }
+      return path;
+    }
+    if (IsPermissionError(error) && !messages.permission_failure.id.empty()) {
+      report.Fail(messages.permission_failure);
+    } else {
+      report.Fail(messages.existing_file_error,
+                  {{"Error", SystemError("lstat", path.absolute, error)}});
+    }
+    return std::nullopt;
+  }
+  path.existed = true;
+  if (S_ISDIR(st.st_mode)) {
+    report.Fail(messages.directory);
+    return std::nullopt;
+  }
+  if (S_ISREG(st.st_mode) && !force) {
+    if (!messages.already_exists.id.empty()) {
+      report.Fail(messages.already_exists);
+      return std::nullopt;
+    }
+    if (!ConfirmOverwrite(ui, report, messages)) return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
+                                         const OutputFileMessages& messages) {
+  Reporter report(ui, path);
+  auto refuse = [&](int error, const std::string& text) -> std::optional<AtomicFile> {
+    if (IsPermissionError(error)) {
+      report.Fail(messages.open_permission_failure);
+    } else {
+      report.Fail(messages.file_failure, {{"Error", text}});
+    }
+    return std::nullopt;
+  };
+
+  std::string target = FollowLinks(path.absolute);
+  AtomicFile file;
+  struct stat st {};
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or pipe cannot be replaced, only written; a directory fails here as it should.
+    if (Status opened = file.OpenInPlace(target); !opened) {
+      return refuse(file.last_errno(), opened.error().message);
+    }
+    return file;
+  }
+  // Replacing must not get round a file the user may not write.
+  if (exists && ::access(target.c_str(), W_OK) != 0) {
+    int error = errno;
+    return refuse(error, SystemError("open", target, error));
+  }
+  if (Status opened = file.Open(target, mode); !opened) {
+    return refuse(file.last_errno(), opened.error().message);
+  }
+  if (exists) {
+    if (Status kept = file.SetMode(st.st_mode & 07777 & mode); !kept) {
+      return refuse(file.last_errno(), kept.error().message);
+    }
+  }
+  return file;
+}
+
+void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
+                             const OutputFileMessages& messages) {
+  Reporter(ui, path).Fail(messages.file_failure, {{"Error", error.message}});
+}
+
+bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
+                      const OutputFileMessages& messages) {
+  Status written = file.Write(data);
+  if (written) written = file.Commit();
+  if (!written) {
+    ReportOutputFileFailure(ui, path, written.error(), messages);
+    return false;
+  }
+  return true;
+}
+
+bool WriteOutputFile(ui::UI& ui, const OutputPath& path, std::string_view data, unsigned mode,
+                     const OutputFileMessages& messages) {
+  std::optional<AtomicFile> file = OpenOutputFile(ui, path, mode, messages);
+  return file && CommitOutputFile(ui, *file, path, data, messages);
+}
+
+}  // namespace vn::commands

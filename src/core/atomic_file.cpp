@@ -1,0 +1,103 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <utility>
+
+namespace vn {
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      temp_(std::move(other.temp_)),
+      errno_(other.errno_) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    temp_ = std::move(other.temp_);
+    errno_ = other.errno_;
+  }
+  return *this;
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+std::unexpected<Error> AtomicFile::Failure(std::string_view what) {
+  errno_ = errno;
+  // The user named the target, not the temporary file: errors speak of the target.
+  std::string text = std::string(what) + " " + path_ + ": " + std::strerror(errno_);
+  Discard();
+  return Fail(std::move(text));
+}
+
+Status AtomicFile::Open(const std::string& path, unsigned mode) {
+  Discard();
+  path_ = path;
+  std::random_device random;
+  // The leading dot keeps the file out of plain listings while it is written.
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  temp_ = dir + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    temp_.clear();
+    return Failure("open");
+  }
+  return {};
+}
+
+Status AtomicFile::OpenInPlace(const std::string& path) {
+  Discard();
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd_ < 0) return Failure("open");
+  return {};
+}
+
+Status AtomicFile::SetMode(unsigned mode) {
+  if (::fchmod(fd_, mode) != 0) return Failure("chmod");
+  return {};
+}
+
+Status AtomicFile::Write(std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failure("write");
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+Status AtomicFile::Commit() {
+  if (temp_.empty()) {
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return Failure("close");
+    return {};
+  }
+  // A full disk can show only here: flush before the old file is given up.
+  if (::fsync(fd_) != 0) return Failure("sync");
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return Failure("close");
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return Failure("rename");
+  temp_.clear();
+  return {};
+}
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) ::unlink(std::exchange(temp_, std::string()).c_str());
+}
+
+}  // namespace vn
