@@ -127,6 +127,9 @@ printf '%s\n' '{"type": "record", "name": "Greeting", "namespace": "demo",' \
   ' "fields": [{"name": "text", "type": "string"}]}' >"$work/greeting.avsc"
 run schema-add "$work/greeting.avsc"
 run schemas
+run connector-config-vexa-sink --topics orders --vexa-queue-manager QM1 \
+  --vexa-connection-name-list 'mq1.example.com(1414),mq2.example.com(1414)' \
+  --vexa-channel DEV.APP.SVRCONN --vexa-queue ORDERS.IN
 # What TAB offers: kubectl's completion runs kubectl_complete-vn, installed beside the plug-in.
 step "kubectl __complete vn topic --name demo"
 completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)

@@ -2,6 +2,7 @@
 
 #include "commands/acls/acls_commands.h"
 #include "commands/cluster/cluster_commands.h"
+#include "commands/connectors/connectors_commands.h"
 #include "commands/geo/geo_commands.h"
 #include "commands/groups/groups_commands.h"
 #include "commands/kafka_users/kafka_users_commands.h"
@@ -55,6 +56,8 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"geo-replicator-delete", GeoReplicatorDeleteCmd},
       {"geo-replicator-topics-add", GeoReplicatorTopicsUpdate("ADD")},
       {"geo-replicator-topics-remove", GeoReplicatorTopicsUpdate("REMOVE")},
+      {"connector-config-vexa-sink", ConnectorConfigVexaSinkCmd},
+      {"connector-config-vexa-source", ConnectorConfigVexaSourceCmd},
   };
   return bindings;
 }

@@ -6,6 +6,7 @@
 #include "vn-sim/acls_api.h"
 #include "vn-sim/body.h"
 #include "vn-sim/cluster_api.h"
+#include "vn-sim/connectors_api.h"
 #include "vn-sim/groups_api.h"
 #include "vn-sim/kafka_users_api.h"
 #include "vn-sim/topics_api.h"
@@ -194,6 +195,15 @@ Router::Router(ClusterState& state, RouterOptions options)
 
   AddKafkaUserRoutes();
   AddGeoReplicationRoutes();
+
+  for (bool sink : {true, false}) {
+    Add("POST", sink ? "admin/connectors/vexasink" : "admin/connectors/vexasource",
+        [sink](const SimRequest& req, const Args&) {
+          auto body = ParseObjectBody(req.body);
+          if (!body) return ErrorAnswer(body.error());
+          return FromResult(VexaConnectorConfig(*body, sink));
+        });
+  }
 }
 
 void Router::AddKafkaUserRoutes() {
