@@ -130,6 +130,7 @@ run schemas
 run connector-config-vexa-sink --topics orders --vexa-queue-manager QM1 \
   --vexa-connection-name-list 'mq1.example.com(1414),mq2.example.com(1414)' \
   --vexa-channel DEV.APP.SVRCONN --vexa-queue ORDERS.IN
+run certificates --format pem --file "$work/certs/ca.pem"
 # What TAB offers: kubectl's completion runs kubectl_complete-vn, installed beside the plug-in.
 step "kubectl __complete vn topic --name demo"
 completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)

@@ -1,6 +1,7 @@
 #include "commands/bindings.h"
 
 #include "commands/acls/acls_commands.h"
+#include "commands/certificates/certificates_commands.h"
 #include "commands/cluster/cluster_commands.h"
 #include "commands/connectors/connectors_commands.h"
 #include "commands/geo/geo_commands.h"
@@ -56,6 +57,7 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"geo-replicator-delete", GeoReplicatorDeleteCmd},
       {"geo-replicator-topics-add", GeoReplicatorTopicsUpdate("ADD")},
       {"geo-replicator-topics-remove", GeoReplicatorTopicsUpdate("REMOVE")},
+      {"certificates", CertificatesCmd},
       {"connector-config-vexa-sink", ConnectorConfigVexaSinkCmd},
       {"connector-config-vexa-source", ConnectorConfigVexaSourceCmd},
   };

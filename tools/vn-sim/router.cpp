@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "core/base64.h"
 #include "core/strings.h"
 #include "vn-sim/acls_api.h"
 #include "vn-sim/body.h"
+#include "vn-sim/certificates.h"
 #include "vn-sim/cluster_api.h"
 #include "vn-sim/connectors_api.h"
 #include "vn-sim/groups_api.h"
@@ -195,6 +197,27 @@ Router::Router(ClusterState& state, RouterOptions options)
 
   AddKafkaUserRoutes();
   AddGeoReplicationRoutes();
+
+  // The CA in the form the Accept header asks for: PEM, or the truststore of the instance's kind
+  // (PKCS#12 for an operator-based one, JKS otherwise) with its password.
+  for (bool operator_based : {true, false}) {
+    Add("GET", operator_based ? "admin/certificates" : "files/ca-certificates",
+        [operator_based](const SimRequest& req, const Args&) {
+          const CaBundle& ca = SimCa();
+          auto header = req.headers.find("accept");
+          std::string accept = header == req.headers.end() ? "" : header->second;
+          if (accept.find("text/plain") != std::string::npos) {
+            return SimAnswer{200, ca.pem, {}, "text/plain"};
+          }
+          if (accept.find("application/octet-stream") == std::string::npos) {
+            return MessageAnswer(406, "Accept text/plain or application/octet-stream.");
+          }
+          return SimAnswer{200,
+                           operator_based ? ca.p12 : ca.jks,
+                           {{"Truststore-Password", Base64Encode(ca.password)}},
+                           "application/octet-stream"};
+        });
+  }
 
   for (bool sink : {true, false}) {
     Add("POST", sink ? "admin/connectors/vexasink" : "admin/connectors/vexasource",

@@ -1,0 +1,18 @@
+#include "api/certificates_api.h"
+
+#include "api/curl_line.h"
+#include "log/vnlog.h"
+#include "rest/request.h"
+
+namespace vn::api {
+
+CallResult GetCertificates(const APIClient& api, bool operator_based, std::string_view accept) {
+  std::string url = api.Url(operator_based ? "/admin/certificates" : "/files/ca-certificates");
+  vnlog::Infof("Certificates API endpoint : %s", {url});
+  vnlog::Info(
+      {CurlLine("GET", {{"Accept", accept}, {"Authorization", kAuthorizationPlaceholder}}, url)});
+  return DoRequest(api, rest::GetRequest(url).Set("Accept", std::string(accept)),
+                   CallResult::Want::kBytes);
+}
+
+}  // namespace vn::api
