@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,15 @@ std::string HomeDir(const Environment& env = ProcessEnvironment());
 
 bool FileExists(const std::string& path);
 Result<std::string> ReadFile(const std::string& path);
+/// The content of the regular file at `path` (also through symbolic links), or nothing when no
+/// file is there. Anything else (a FIFO, a device, a directory) fails with "not a regular file"
+/// without being read: a FIFO would wait for a writer, /dev/zero never ends.
+Result<std::optional<std::string>> ReadRegularFile(const std::string& path);
 /// Creates the directory and its parents with `mode` (existing ones are left as they are).
 Status MakeDirs(const std::string& path, unsigned mode);
 /// Writes `data` to a temporary file beside `path` (created with `mode`), flushes it to disk and
-/// renames it over `path`, so a reader sees the old file or the new one, never a part.
+/// renames it over `path`, so a reader sees the old file or the new one, never a part. When
+/// `path` is a symbolic link, the file it leads to is replaced and the link stays.
 Status WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode);
 
 }  // namespace vn
