@@ -1,6 +1,7 @@
 #include "api/rest_error.h"
 
 #include "i18n/i18n.h"
+#include "rest/limits.h"
 
 namespace vn::api {
 
@@ -11,8 +12,8 @@ void from_json(const nlohmann::json& json, ErrorResponseBody& body) {
 }
 
 Error RestError(int code, std::string message) {
-  std::string text =
-      T("API_ERROR_RESPONSE", {{"StatusCode", std::to_string(code)}, {"Message", message}});
+  std::string text = T("API_ERROR_RESPONSE", {{"StatusCode", std::to_string(code)},
+                                              {"Message", rest::CutForDisplay(message)}});
   return Error(std::move(text), code, std::move(message));
 }
 

@@ -7,6 +7,7 @@
 
 #include "auth/url.h"
 #include "rest/curl_library.h"
+#include "rest/limits.h"
 #include "rest/proxy.h"
 
 namespace vn::auth {
@@ -58,8 +59,11 @@ Result<bool> IsServerCertSignedByUnknownAuthority(const std::string& address,
   curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
   curl.easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
   curl.easy_setopt(h, CURLOPT_NOPROXY, "");
-  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(timeout_seconds > 0 ? timeout_seconds * 1000 : 0));
+  rest::TransportLimits limits = rest::LimitsFrom(env);
+  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, rest::TimeoutMilliseconds(timeout_seconds));
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, rest::TimeoutMilliseconds(limits.connect_seconds));
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 

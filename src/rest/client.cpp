@@ -5,7 +5,9 @@
 #include <charconv>
 #include <spanstream>
 
+#include "core/json_nesting.h"
 #include "i18n/printf.h"
+#include "rest/limits.h"
 #include "rest/trace_transport.h"
 
 namespace vn::rest {
@@ -83,28 +85,70 @@ nlohmann::json PlainScalar(const std::string& text) {
   return text;
 }
 
-nlohmann::json NodeToJson(const YAML::Node& node) {
-  switch (node.Type()) {
-    case YAML::NodeType::Map: {
-      nlohmann::json object = nlohmann::json::object();
-      for (const auto& entry : node)
-        object[entry.first.as<std::string>()] = NodeToJson(entry.second);
-      return object;
+// Turns a YAML document into JSON. Aliases make the document a graph: one that refers to a node
+// containing it would never end, and aliases of aliases multiply the text many times over, so
+// both are refused, as is nesting deeper than the JSON files the program reads.
+class YamlConverter {
+ public:
+  // Values and text bytes an alias-free document of `size` bytes cannot exceed, with room to
+  // spare: past this budget the aliases are expanding it.
+  explicit YamlConverter(std::size_t size) : budget_(4 * size + 1'000'000) {}
+
+  Result<nlohmann::json> Convert(const YAML::Node& node) {
+    try {
+      return ToJson(node);
+    } catch (const Refused& refused) {
+      return Fail(std::string("yaml: ") + refused.what);
     }
-    case YAML::NodeType::Sequence: {
-      nlohmann::json array = nlohmann::json::array();
-      for (const auto& item : node) array.push_back(NodeToJson(item));
-      return array;
-    }
-    case YAML::NodeType::Scalar: {
+  }
+
+ private:
+  struct Refused {
+    const char* what;
+  };
+
+  void Spend(std::size_t units) {
+    if (units > budget_) throw Refused{"aliases expand the document too far"};
+    budget_ -= units;
+  }
+
+  nlohmann::json ToJson(const YAML::Node& node) {
+    Spend(1);
+    if (node.Type() == YAML::NodeType::Scalar) {
+      Spend(node.Scalar().size());
       // A quoted or explicitly tagged text stays text.
       if (node.Tag() == "?") return PlainScalar(node.Scalar());
       return node.Scalar();
     }
-    default:
+    if (node.Type() != YAML::NodeType::Map && node.Type() != YAML::NodeType::Sequence) {
       return nullptr;
+    }
+    if (path_.size() >= static_cast<std::size_t>(kMaxNestingDepth)) {
+      throw Refused{"the document nests too deep"};
+    }
+    for (const YAML::Node& outer : path_) {
+      if (outer.is(node)) throw Refused{"an alias refers to a node that contains it"};
+    }
+    path_.push_back(node);
+    nlohmann::json out;
+    if (node.Type() == YAML::NodeType::Map) {
+      out = nlohmann::json::object();
+      for (const auto& entry : node) {
+        std::string key = entry.first.as<std::string>();
+        Spend(key.size());
+        out[std::move(key)] = ToJson(entry.second);
+      }
+    } else {
+      out = nlohmann::json::array();
+      for (const auto& item : node) out.push_back(ToJson(item));
+    }
+    path_.pop_back();
+    return out;
   }
-}
+
+  std::size_t budget_;
+  std::vector<YAML::Node> path_;
+};
 
 }  // namespace
 
@@ -117,8 +161,9 @@ Target Target::Bytes(std::string& out) {
 std::string Target::JsonErrorText(std::string_view what) { return JsonExceptionText(what); }
 
 Error ErrorResponse(int status_code, std::string message) {
-  std::string text =
-      Sprintf("Error response from server. Status code: %v; message: %v", {status_code, message});
+  // The whole body stays in the error; the text shown is cut to what fits on a screen.
+  std::string text = Sprintf("Error response from server. Status code: %v; message: %v",
+                             {status_code, CutForDisplay(message)});
   return Error(std::move(text), status_code, std::move(message));
 }
 
@@ -136,7 +181,7 @@ Result<nlohmann::json> YamlToJson(std::string_view text) {
   try {
     YAML::Node node = YAML::Load(std::string(text));
     if (node.Mark().is_null()) return Fail("EOF");
-    return NodeToJson(node);
+    return YamlConverter(text.size()).Convert(node);
   } catch (const YAML::Exception& e) {
     return Fail("yaml: " + e.msg);
   }
@@ -187,7 +232,8 @@ Outcome Client::Do(const Request& request, const Target& result, const Target& e
       outcome.error = Error("Error reading response: " + response.body_error->message);
       return outcome;
     }
-    if (!response.body.empty() && error_value.decoder()) {
+    // A body cut short is no longer JSON: it is shown as text.
+    if (!response.body.empty() && !response.body_cut && error_value.decoder()) {
       try {
         nlohmann::json body = nlohmann::json::parse(response.body);
         if (error_value.decoder()(body)) return outcome;

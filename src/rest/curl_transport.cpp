@@ -8,7 +8,9 @@
 
 #include "core/strings.h"
 #include "rest/curl_library.h"
+#include "rest/limits.h"
 #include "rest/proxy.h"
+#include "rest/url_text.h"
 
 namespace vn::rest {
 
@@ -71,6 +73,8 @@ struct Exchange {
   Response response;
   bool headers_done = false;
   std::string callback_error;
+  // Bytes of a successful answer's body that may be held in memory.
+  std::uint64_t answer_limit = 0;
 };
 
 std::string_view TrimLine(std::string_view line) {
@@ -100,7 +104,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         // One allocation for the whole body when its length is announced.
         auto length = ParseInt(HeaderGet(response.header, "Content-Length"));
         if (length && *length > 0) {
-          response.body.reserve(static_cast<size_t>(std::min<long long>(*length, kMaxReserve)));
+          auto most = std::min<std::uint64_t>(kMaxReserve, exchange->answer_limit);
+          response.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*length, most)));
         }
       }
     } else if ((line.front() == ' ' || line.front() == '\t') && !response.header.empty()) {
@@ -119,8 +124,23 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   size_t bytes = size * count;
+  Response& response = exchange->response;
+  bool failed = response.status_code < 200 || response.status_code > 299;
+  // A failed answer's body only carries a message: enough of it is kept, and the rest is not
+  // read (it could be endless).
+  if (failed && response.body.size() + bytes > kMaxErrorBodyBytes) {
+    response.body.append(data, kMaxErrorBodyBytes - response.body.size());
+    response.body_cut = true;
+    return 0;
+  }
+  // Every answer held in memory passes here, so this is where its size is limited. A body that
+  // is streamed to a file as it arrives is written out instead of held, and is not limited.
+  if (!failed && response.body.size() + bytes > exchange->answer_limit) {
+    exchange->callback_error = AnswerTooLargeText(exchange->answer_limit);
+    return 0;
+  }
   try {
-    exchange->response.body.append(data, bytes);
+    response.body.append(data, bytes);
   } catch (const std::exception& e) {
     exchange->callback_error = e.what();
     return 0;
@@ -135,8 +155,59 @@ std::string MethodWord(std::string_view method) {
   return word;
 }
 
+// The failure of a request, in the form HTTP clients commonly use: `Get "url": detail`. A
+// password in the URL is not shown.
+Error RequestError(std::string_view method, std::string_view url, const std::string& detail) {
+  return Error(MethodWord(method) + " \"" + RedactedUrl(url) + "\": " + detail);
+}
+
 Error RequestError(const HttpRequest& request, const std::string& detail) {
-  return Error(MethodWord(request.method) + " \"" + request.url + "\": " + detail);
+  return RequestError(request.method, request.url, detail);
+}
+
+// One request of a chain of redirects: the first is the caller's; later ones go where the
+// server sent them.
+struct Hop {
+  std::string method;
+  std::string url;
+  Header header;
+  bool with_body = true;
+};
+
+// The statuses whose Location is followed.
+bool IsFollowedRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+constexpr int kMaxRedirects = 10;
+
+// The request that follows a redirect of `hop` with `status` to `location`. A 303 answers a
+// change with where to read its outcome, so it is followed with GET and no body; the other
+// redirects repeat the request, method and body included (a POST turned into a GET would
+// make a change look done when nothing was changed). Credentials go only to the origin they
+// were given for.
+Hop NextHop(Hop hop, int status, std::string location) {
+  if (status == 303 && hop.method != "GET" && hop.method != "HEAD") {
+    hop.method = "GET";
+    hop.with_body = false;
+  }
+  if (UrlOrigin(location) != UrlOrigin(hop.url)) {
+    hop.header.erase("Authorization");
+    hop.header.erase("Cookie");
+  }
+  hop.url = std::move(location);
+  return hop;
+}
+
+// The first header value holding a line break, which would end the header line early and
+// start another the caller never wrote.
+std::optional<std::string> HeaderWithLineBreak(const Header& header) {
+  for (const auto& [name, values] : header) {
+    for (const std::string& value : values) {
+      if (value.find_first_of("\r\n") != std::string::npos) return name;
+    }
+  }
+  return std::nullopt;
 }
 
 bool IsDecodedEncoding(std::string_view encoding) {
@@ -166,33 +237,26 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
   set(option, &blob);
 }
 
-}  // namespace
-
-void CloseIdleConnections() {
-  auto shared = Shared();
-  if (!shared) return;
-  std::lock_guard lock((*shared)->mu);
-  (*shared)->handle.reset((*shared)->curl.easy_init());
-}
-
-Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
+// One exchange, without following a redirect; `location` receives where a redirect points.
+Result<Response> Perform(const TransportOptions& options, const Hop& hop, const std::string* body,
+                         const TransportLimits& limits, std::string& location) {
   std::string proxy;
-  if (options_.proxy) {
-    proxy = *options_.proxy;
+  if (options.proxy) {
+    proxy = *options.proxy;
   } else {
-    auto chosen = ProxyForUrl(request.url,
-                              options_.environment ? *options_.environment : ProcessEnvironment());
-    if (!chosen) return Fail(RequestError(request, chosen.error().message));
+    auto chosen =
+        ProxyForUrl(hop.url, options.environment ? *options.environment : ProcessEnvironment());
+    if (!chosen) return Fail(RequestError(hop.method, hop.url, chosen.error().message));
     proxy = std::move(*chosen);
   }
 
   auto loaded = Shared();
-  if (!loaded) return Fail(RequestError(request, loaded.error().message));
+  if (!loaded) return Fail(RequestError(hop.method, hop.url, loaded.error().message));
   SharedHandle* shared = *loaded;
   const CurlLibrary& curl = shared->curl;
   Slist headers(curl);
   bool has_expect = false;
-  for (const auto& [name, values] : request.header) {
+  for (const auto& [name, values] : hop.header) {
     has_expect = has_expect || name == "Expect";
     for (const std::string& value : values) {
       // A line break would end the header and start another (a value from a file or a flag
@@ -202,28 +266,29 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
       }
       // "Name:" would remove the header; "Name;" sends it with an empty value.
       if (!headers.Append(value.empty() ? name + ";" : name + ": " + value)) {
-        return Fail(RequestError(request, "out of memory"));
+        return Fail(RequestError(hop.method, hop.url, "out of memory"));
       }
     }
   }
   // No "Expect: 100-continue" round trip before large bodies.
   if (!has_expect && !headers.Append("Expect:")) {
-    return Fail(RequestError(request, "out of memory"));
+    return Fail(RequestError(hop.method, hop.url, "out of memory"));
   }
 
   std::lock_guard lock(shared->mu);
   CURL* handle = shared->handle.get();
-  if (handle == nullptr) return Fail(RequestError(request, "cannot create a curl handle"));
+  if (handle == nullptr)
+    return Fail(RequestError(hop.method, hop.url, "cannot create a curl handle"));
   curl.easy_reset(handle);
 
   Exchange exchange;
+  exchange.answer_limit = limits.answer_bytes;
   char error_buffer[CURL_ERROR_SIZE] = {};
   OptionSetter set(curl, handle);
-  set(CURLOPT_URL, request.url.c_str());
+  set(CURLOPT_URL, hop.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, 10L);
+  // Redirects are followed by RoundTrip, which keeps the method where libcurl would not.
+  set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_ERRORBUFFER, error_buffer);
   // gzip only: cheap for servers to produce, and libcurl inflates it transparently.
@@ -234,21 +299,25 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   set(CURLOPT_WRITEFUNCTION, OnBody);
   set(CURLOPT_WRITEDATA, &exchange);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_TIMEOUT_MS, options_.timeout_seconds > 0 ? options_.timeout_seconds * 1000L : 0L);
+  set(CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(options.timeout_seconds));
+  // Without an overall time-out a dead server would hold the command for ever: the connection
+  // and every stretch of the transfer have limits of their own.
+  set(CURLOPT_CONNECTTIMEOUT_MS, TimeoutMilliseconds(limits.connect_seconds));
+  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
 
   // The proxy was decided above; an empty one (and an empty NO_PROXY) keeps libcurl from
   // consulting the environment itself.
   set(CURLOPT_PROXY, proxy.c_str());
   set(CURLOPT_NOPROXY, "");
 
-  const std::string& method = request.method;
-  bool sends_body =
-      request.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
+  const std::string& method = hop.method;
+  bool sends_body = body != nullptr || method == "POST" || method == "PUT" || method == "PATCH";
   if (sends_body) {
-    const std::string empty;
-    const std::string& body = request.body ? *request.body : empty;
-    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    set(CURLOPT_POSTFIELDS, body.data());
+    static const std::string kEmpty;
+    const std::string& sent = body != nullptr ? *body : kEmpty;
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sent.size()));
+    set(CURLOPT_POSTFIELDS, sent.data());
     if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
@@ -256,30 +325,30 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
     set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
-  if (!options_.ca_pem.empty()) {
-    SetBlob(set, CURLOPT_CAINFO_BLOB, options_.ca_pem);
+  if (!options.ca_pem.empty()) {
+    SetBlob(set, CURLOPT_CAINFO_BLOB, options.ca_pem);
     set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
-  } else if (!options_.ca_file.empty()) {
-    set(CURLOPT_CAINFO, options_.ca_file.c_str());
+  } else if (!options.ca_file.empty()) {
+    set(CURLOPT_CAINFO, options.ca_file.c_str());
     set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
   }
-  if (!options_.cert_pem.empty()) {
-    SetBlob(set, CURLOPT_SSLCERT_BLOB, options_.cert_pem);
+  if (!options.cert_pem.empty()) {
+    SetBlob(set, CURLOPT_SSLCERT_BLOB, options.cert_pem);
     set(CURLOPT_SSLCERTTYPE, "PEM");
-  } else if (!options_.cert_file.empty()) {
-    set(CURLOPT_SSLCERT, options_.cert_file.c_str());
+  } else if (!options.cert_file.empty()) {
+    set(CURLOPT_SSLCERT, options.cert_file.c_str());
   }
-  if (!options_.key_pem.empty()) {
-    SetBlob(set, CURLOPT_SSLKEY_BLOB, options_.key_pem);
+  if (!options.key_pem.empty()) {
+    SetBlob(set, CURLOPT_SSLKEY_BLOB, options.key_pem);
     set(CURLOPT_SSLKEYTYPE, "PEM");
-  } else if (!options_.key_file.empty()) {
-    set(CURLOPT_SSLKEY, options_.key_file.c_str());
+  } else if (!options.key_file.empty()) {
+    set(CURLOPT_SSLKEY, options.key_file.c_str());
   }
-  set(CURLOPT_SSL_VERIFYPEER, options_.insecure_skip_verify ? 0L : 1L);
-  set(CURLOPT_SSL_VERIFYHOST, options_.insecure_skip_verify ? 0L : 2L);
+  set(CURLOPT_SSL_VERIFYPEER, options.insecure_skip_verify ? 0L : 1L);
+  set(CURLOPT_SSL_VERIFYHOST, options.insecure_skip_verify ? 0L : 2L);
 
   if (set.first_error() != CURLE_OK) {
-    return Fail(RequestError(request, curl.easy_strerror(set.first_error())));
+    return Fail(RequestError(hop.method, hop.url, curl.easy_strerror(set.first_error())));
   }
 
   CURLcode code = curl.easy_perform(handle);
@@ -287,15 +356,26 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   curl.easy_setopt(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
+  Response& response = exchange.response;
+  // A failed answer's body cut short on purpose is no failure to read it.
+  if (code == CURLE_WRITE_ERROR && response.body_cut) code = CURLE_OK;
   std::string detail;
   if (code != CURLE_OK) {
     detail = !exchange.callback_error.empty() ? exchange.callback_error
              : error_buffer[0] != '\0'        ? std::string(error_buffer)
                                               : std::string(curl.easy_strerror(code));
+    if (code == CURLE_OPERATION_TIMEDOUT && detail.starts_with("Operation too slow")) {
+      detail = "no data moved for " + std::to_string(limits.stall_seconds) +
+               " s (VN_STALL_TIMEOUT sets the limit)";
+    } else if (code == CURLE_OUT_OF_MEMORY && !exchange.headers_done) {
+      // libcurl refuses a header line longer than it can hold with this code.
+      detail = "the answer's headers are too large";
+    }
   }
-  if (code != CURLE_OK && !exchange.headers_done) return Fail(RequestError(request, detail));
+  if (code != CURLE_OK && !exchange.headers_done) {
+    return Fail(RequestError(hop.method, hop.url, detail));
+  }
 
-  Response& response = exchange.response;
   long status = 0;
   if (curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) {
     response.status_code = static_cast<int>(status);
@@ -306,8 +386,51 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
     response.header.erase(it);
     response.header.erase("Content-Length");
   }
-  if (code != CURLE_OK) response.body_error = RequestError(request, detail);
+  if (code != CURLE_OK) response.body_error = RequestError(hop.method, hop.url, detail);
+  if (IsFollowedRedirect(response.status_code)) {
+    char* next = nullptr;
+    if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr) {
+      location = next;
+    }
+  }
   return std::move(response);
+}
+
+}  // namespace
+
+void CloseIdleConnections() {
+  auto shared = Shared();
+  if (!shared) return;
+  std::lock_guard lock((*shared)->mu);
+  (*shared)->handle.reset((*shared)->curl.easy_init());
+}
+
+Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
+  if (auto name = HeaderWithLineBreak(request.header)) {
+    return Fail(RequestError(request, "the value of header " + *name + " holds a line break"));
+  }
+  const Environment& env = options_.environment ? *options_.environment : ProcessEnvironment();
+  TransportLimits limits = LimitsFrom(env);
+  Hop hop{request.method, request.url, request.header};
+  for (int redirects = 0;; ++redirects) {
+    std::string location;
+    const std::string* body = hop.with_body && request.body ? &*request.body : nullptr;
+    auto response = Perform(options_, hop, body, limits, location);
+    if (!response || !IsFollowedRedirect(response->status_code) || location.empty()) {
+      return response;
+    }
+    if (redirects == kMaxRedirects) {
+      return Fail(RequestError(hop.method, hop.url,
+                               "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
+    }
+    std::string scheme = ToLower(location.substr(0, location.find(':')));
+    if (scheme != "http" && scheme != "https") {
+      return Fail(RequestError(
+          hop.method, hop.url,
+          "redirected to " + RedactedUrl(location) + ", which is not an http or https address"));
+    }
+    hop = NextHop(std::move(hop), response->status_code, std::move(location));
+  }
 }
 
 }  // namespace vn::rest

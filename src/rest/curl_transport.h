@@ -26,6 +26,8 @@ struct TransportOptions {
 };
 
 /// The libcurl transport: one curl handle per process, reused so requests share connections.
+/// Redirects (301, 302, 303, 307, 308) are followed, at most 10: a 303 with GET, the others
+/// with the request's own method and body.
 class CurlTransport : public Transport {
  public:
   explicit CurlTransport(TransportOptions options) : options_(std::move(options)) {}

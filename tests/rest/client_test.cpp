@@ -395,5 +395,47 @@ TEST(YamlToJsonTest, ScalarsAreTypedLikeYaml) {
   EXPECT_FALSE(YamlToJson("a: [1, 2"));
 }
 
+TEST(YamlToJsonTest, AliasesExpandOnceAndNeverWithoutEnd) {
+  auto shared = YamlToJson("base: &b {k: v}\nfirst: *b\nsecond: *b\n");
+  ASSERT_TRUE(shared) << shared.error().message;
+  EXPECT_EQ(shared->dump(), R"({"base":{"k":"v"},"first":{"k":"v"},"second":{"k":"v"}})");
+
+  std::string ladder = "a0: &a0 [x, x, x, x, x, x, x, x]\n";
+  for (int level = 1; level <= 10; ++level) {
+    std::string p = "*a" + std::to_string(level - 1);
+    ladder += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [" + p + ", " + p +
+              ", " + p + ", " + p + ", " + p + ", " + p + ", " + p + ", " + p + "]\n";
+  }
+  // The parser refuses some 500 levels itself; aliases nest beyond that.
+  auto nested = [](int levels, int each) {
+    auto nest = [each](const std::string& inner) {
+      return std::string(each, '[') + inner + std::string(each, ']');
+    };
+    std::string yaml = "a0: &a0 " + nest("x") + "\n";
+    for (int i = 1; i < levels; ++i) {
+      yaml += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " " +
+              nest("*a" + std::to_string(i - 1)) + "\n";
+    }
+    return yaml;
+  };
+  struct Case {
+    std::string yaml;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"- &a [*a]", "yaml: an alias refers to a node that contains it"},
+      {"a: &m {self: *m}", "yaml: an alias refers to a node that contains it"},
+      {ladder, "yaml: aliases expand the document too far"},
+      {nested(3, 400), "yaml: the document nests too deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto json = YamlToJson(c.yaml);
+    ASSERT_FALSE(json);
+    EXPECT_EQ(json.error().message, c.error);
+  }
+  EXPECT_TRUE(YamlToJson(nested(3, 333))) << "the map and 999 lists: 1000 levels";
+}
+
 }  // namespace
 }  // namespace vn::rest

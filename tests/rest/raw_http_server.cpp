@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/strings.h"
+#include "fakes/scripted_server.h"
 
 namespace vn::rest::testing {
 
@@ -33,17 +34,7 @@ size_t CompleteRequestLength(const std::string& buffer) {
 }  // namespace
 
 RawHttpServer::RawHttpServer(std::string answer) : answer_(std::move(answer)) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listen_fd_, 16) != 0 ||
-      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  listen_fd_ = vn::testing::ListenOnLoopback(16, port_);
   thread_ = std::thread([this] { Serve(); });
 }
 
