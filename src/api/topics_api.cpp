@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/link_header.h"
+#include "api/models/json_members.h"
 #include "api/rest_error.h"
 #include "api/topic_list_scanner.h"
 #include "rest/client.h"
@@ -27,12 +28,10 @@ class TopicListReader {
 
   bool null() { return Scalar(Json::value_t::null); }
   bool boolean(bool) { return Scalar(Json::value_t::boolean); }
-  bool number_integer(Json::number_integer_t value) { return Number(value); }
-  bool number_unsigned(Json::number_unsigned_t value) {
-    return Number(static_cast<long long>(value));
-  }
+  bool number_integer(Json::number_integer_t value) { return Number(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Number(Json(value)); }
   bool number_float(Json::number_float_t value, const Json::string_t&) {
-    return Number(static_cast<long long>(value));
+    return Number(Json(value));
   }
   bool binary(Json::binary_t&) { return Scalar(Json::value_t::binary); }
 
@@ -141,17 +140,23 @@ class TopicListReader {
     return true;
   }
 
-  bool Number(long long value) {
+  // A number goes through the same check as in the tree decoding: one that does not fit the
+  // member is refused, not cut or wrapped.
+  bool Number(const Json& value) {
     if (skip_ > 0 || field_ == Field::kSkip) return true;
-    if (field_ == Field::kPartitionCount) {
-      current_.partition_count = value;
-      return true;
+    const char* key = field_ == Field::kPartitionCount      ? "partition_count"
+                      : field_ == Field::kReplicationFactor ? "replication_factor"
+                                                            : nullptr;
+    if (key == nullptr) return Mismatch(Json::value_t::number_integer);
+    long long& target =
+        field_ == Field::kPartitionCount ? current_.partition_count : current_.replication_factor;
+    try {
+      detail::ReadInteger(value, key, target);
+    } catch (const Json::exception& e) {
+      error_ = rest::Target::JsonErrorText(e.what());
+      return false;
     }
-    if (field_ == Field::kReplicationFactor) {
-      current_.replication_factor = value;
-      return true;
-    }
-    return Mismatch(Json::value_t::number_integer);
+    return true;
   }
 
   // A scalar other than a number or text: null leaves the record as it is.

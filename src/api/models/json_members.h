@@ -1,19 +1,106 @@
 #pragma once
 
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace vn::api {
 
+/// The decoding failure of a number that does not fit the integer member `key`: "member
+/// "partition_count": 1.5 is not a whole number from -9223372036854775808 to ...".
+template <std::integral T>
+std::string IntegerMismatchText(std::string_view key, const std::string& number) {
+  return "member \"" + std::string(key) + "\": " + number + " is not a whole number from " +
+         std::to_string(std::numeric_limits<T>::min()) + " to " +
+         std::to_string(std::numeric_limits<T>::max());
+}
+
+namespace detail {
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T>
+struct IsStringMap : std::false_type {};
+template <typename T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+// A JSON number as the integer type T. The library would cut a fraction off and wrap a number
+// beyond T's range (1e300 became the lowest 64-bit integer): such a number fails instead.
+template <std::integral T>
+void ReadInteger(const nlohmann::json& json, std::string_view key, T& out) {
+  if (!json.is_number()) {
+    json.get_to(out);  // throws the library's type error
+    return;
+  }
+  bool fits = false;
+  if (json.is_number_unsigned()) {
+    auto value = json.get<std::uint64_t>();
+    fits = std::in_range<T>(value);
+    if (fits) out = static_cast<T>(value);
+  } else if (json.is_number_integer()) {
+    auto value = json.get<std::int64_t>();
+    fits = std::in_range<T>(value);
+    if (fits) out = static_cast<T>(value);
+  } else {
+    double value = json.get<double>();
+    // 2^63 and 2^64 are exact doubles; the range check must not round up to them.
+    constexpr double kMax = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+    constexpr double kMin = static_cast<double>(std::numeric_limits<T>::min());
+    fits = std::trunc(value) == value && value >= kMin && value < kMax;
+    if (fits) out = static_cast<T>(value);
+  }
+  if (!fits) {
+    throw nlohmann::json::out_of_range::create(406, IntegerMismatchText<T>(key, json.dump()),
+                                               &json);
+  }
+}
+
+template <typename T>
+void ReadValue(const nlohmann::json& json, std::string_view key, T& out) {
+  if constexpr (std::integral<T> && !std::same_as<T, bool>) {
+    ReadInteger(json, key, out);
+  } else if constexpr (IsVector<T>::value) {
+    if (!json.is_array()) (void)json.get<nlohmann::json::array_t>();  // throws the type error
+    T values;
+    values.reserve(json.size());
+    for (const nlohmann::json& element : json) {
+      typename T::value_type value{};
+      ReadValue(element, key, value);
+      values.push_back(std::move(value));
+    }
+    out = std::move(values);
+  } else if constexpr (IsStringMap<T>::value) {
+    if (!json.is_object()) (void)json.get<nlohmann::json::object_t>();  // throws the type error
+    T values;
+    for (const auto& [name, element] : json.items()) ReadValue(element, key, values[name]);
+    out = std::move(values);
+  } else {
+    json.get_to(out);
+  }
+}
+
+}  // namespace detail
+
 /// Reads member `key` of a record's JSON object into `out` when present and not null (a null
-/// record reads as empty). A record that is not an object, or a member of the wrong type, throws
-/// the library's type error (turned into the decoding failure by the REST layer).
+/// record reads as empty). A record that is not an object, a member of the wrong type, or a
+/// number that does not fit an integer member throws the library's error (turned into the
+/// decoding failure by the REST layer).
 template <typename T>
 void ReadMember(const nlohmann::json& json, std::string_view key, T& out) {
   if (json.is_null()) return;
   if (!json.is_object()) (void)json.get<nlohmann::json::object_t>();  // throws the type error
   auto it = json.find(key);
-  if (it != json.end() && !it->is_null()) it->get_to(out);
+  if (it != json.end() && !it->is_null()) detail::ReadValue(*it, key, out);
 }
 
 /// Writes member `key` unless the value is empty (empty text or sequence, false, zero).

@@ -1,0 +1,346 @@
+// A hostile or broken server must not crash the plug-in, hold it for ever, grow its memory
+// without end, or make a failed change look done. Each case runs the built binary against a
+// small server on 127.0.0.1; memory is measured under an address-space limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "e2e/admin_fixture.h"
+#include "e2e/harness.h"
+#include "e2e/process_runs.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/scripted_server.h"
+
+namespace vn::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Far above what a run of the plug-in needs, far below what the failures used to take.
+constexpr long kMemoryBoundKib = 100 * 1024;
+
+std::string ApiFailure(const std::string& error) {
+  return Failure("Varnis API request failed:\n" + error);
+}
+
+// A script that answers the first request with `head` and then sends `chunk` until the client
+// goes away, or until `most` bytes were sent (a regression then fails without taking the
+// machine).
+ScriptedServer::Script Endless(std::string head, std::string chunk,
+                               std::size_t most = std::size_t{512} << 20) {
+  return [head, chunk, most](ScriptedServer::Connection& c) {
+    if (c.ReadRequest().empty() || !c.Send(head)) return;
+    for (std::size_t sent = 0; sent < most && c.Send(chunk); sent += chunk.size()) {
+    }
+  };
+}
+
+// `text` compressed as a gzip stream.
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Aliases of aliases: every level repeats the one before it nine times (about 600 bytes that
+// would expand to 9^13 texts).
+std::string AliasLadder() {
+  std::string yaml = "a0: &a0 [x, x, x, x, x, x, x, x, x]\n";
+  for (int level = 1; level <= 12; ++level) {
+    std::string previous = "*a" + std::to_string(level - 1);
+    yaml += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+    for (int i = 0; i < 9; ++i) yaml += (i ? ", " : "") + previous;
+    yaml += "]\n";
+  }
+  return yaml;
+}
+
+TEST(YamlAnswerTest, AliasLoopsBlowUpsAndDeepNestingAreDecodeFailures) {
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  // Nesting through aliases: each anchored list is within what the parser takes on its own.
+  std::string deep = "a: &a " + std::string(400, '[') + "x" + std::string(400, ']') + "\n" +
+                     "b: &b " + std::string(400, '[') + "*a" + std::string(400, ']') + "\n" +
+                     "c: " + std::string(400, '[') + "*b" + std::string(400, ']') + "\n";
+  const Case cases[] = {
+      {"- &a [*a]", "yaml: an alias refers to a node that contains it"},
+      {AliasLadder(), "yaml: aliases expand the document too far"},
+      {deep, "yaml: the document nests too deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Fixture f;
+    f.server.On("GET", "/ui/topics", FakeResponse{200, c.body, "text/plain"});
+    MeasuredRun measured = RunMeasured(f.home, {"topics"});
+    EXPECT_EQ(measured.run.exit_status, 0);
+    EXPECT_EQ(measured.run.out, "");
+    EXPECT_EQ(measured.run.err, ApiFailure(c.error));
+    EXPECT_LT(measured.max_rss_kib, kMemoryBoundKib);
+  }
+}
+
+TEST(AnswerSizeTest, AnswersHeldInMemoryStopAtTheLimit) {
+  const std::string json_head =
+      AnswerHead(200, "Content-Type: application/json\r\nConnection: close\r\n");
+  std::string entries;
+  while (entries.size() < 64 * 1024) entries += R"({"name":"t","partition_count":1},)";
+  std::string spaces(64u << 20, ' ');
+  std::string bomb = Gzip("[" + spaces + "]");
+  ASSERT_LT(bomb.size(), 1u << 20);
+  const std::string bomb_answer =
+      AnswerHead(200,
+                 "Content-Type: application/json\r\nContent-Encoding: gzip\r\n"
+                 "Content-Length: " +
+                     std::to_string(bomb.size()) + "\r\n") +
+      bomb;
+  struct Case {
+    const char* what;
+    ScriptedServer::Script script;
+  };
+  Case cases[] = {
+      {"an endless list", Endless(json_head + "[", entries)},
+      {"64 MiB unpacked from a small gzip answer",
+       [&bomb_answer](ScriptedServer::Connection& c) {
+         if (!c.ReadRequest().empty()) c.Send(bomb_answer);
+       }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer server(c.script);
+    PluginHome home;
+    home.WriteScramConfig(server.url());
+    MeasuredRun measured =
+        RunMeasured(home, {"topics"}, {.env = {{"VN_MAX_ANSWER_BYTES", "8388608"}}});
+    EXPECT_EQ(measured.run.exit_status, 0);
+    EXPECT_EQ(measured.run.out, "");
+    EXPECT_EQ(measured.run.err,
+              ApiFailure("Get \"" + server.url() +
+                         "/ui/topics?mode=cli&page=1\": the answer is larger than the limit of "
+                         "8388608 bytes (VN_MAX_ANSWER_BYTES sets it)"));
+    EXPECT_LT(measured.max_rss_kib, kMemoryBoundKib);
+  }
+}
+
+TEST(AnswerSizeTest, AnEndlessErrorBodyIsCutAndShownShort) {
+  ScriptedServer server(
+      Endless(AnswerHead(500, "Content-Type: text/plain\r\nConnection: close\r\n"),
+              std::string(65536, 'x')));
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  MeasuredRun measured = RunMeasured(home, {"topics"});
+  EXPECT_EQ(measured.run.exit_status, 0);
+  EXPECT_EQ(measured.run.err,
+            ApiFailure("Error response from server. Status code: 500; message: " +
+                       std::string(4096, 'x') + "... (cut: the rest is not shown)"));
+  EXPECT_LT(measured.max_rss_kib, kMemoryBoundKib);
+}
+
+TEST(AnswerSizeTest, AHeaderLineTooLongIsNamed) {
+  ScriptedServer server([](ScriptedServer::Connection& c) {
+    if (c.ReadRequest().empty()) return;
+    c.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(200000, 'a') +
+           "\r\nContent-Length: 2\r\n\r\n[]");
+  });
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  RunResult run = home.Run({"topics"});
+  EXPECT_EQ(run.err,
+            ApiFailure("Get \"" + server.url() +
+                       "/ui/topics?mode=cli&page=1\": the answer's headers are too large"));
+}
+
+// A run that must end within `seconds`, whatever the server does.
+RunResult RunTimed(const PluginHome& home, const std::map<std::string, std::string>& env,
+                   double& seconds) {
+  auto start = std::chrono::steady_clock::now();
+  RunResult run = home.Run({"topics"}, "", env);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+TEST(TimeOutTest, ASilentOrTricklingServerEndsTheCommand) {
+  struct Case {
+    const char* what;
+    ScriptedServer::Script script;
+  };
+  Case cases[] = {
+      {"accepts and never answers",
+       [](ScriptedServer::Connection& c) {
+         c.ReadRequest();
+         c.Wait(std::chrono::seconds(60));
+       }},
+      {"one byte now and then",
+       [](ScriptedServer::Connection& c) {
+         if (c.ReadRequest().empty() ||
+             !c.Send(AnswerHead(200, "Content-Type: application/json\r\nContent-Length: 100\r\n")))
+           return;
+         while (c.Send(" ") && c.Wait(std::chrono::milliseconds(1500))) {
+         }
+       }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer server(c.script);
+    PluginHome home;
+    home.WriteScramConfig(server.url());
+    double seconds = 0;
+    RunResult run = RunTimed(home, {{"VN_STALL_TIMEOUT", "2"}}, seconds);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, ApiFailure("Get \"" + server.url() +
+                                  "/ui/topics?mode=cli&page=1\": no data moved for 2 s "
+                                  "(VN_STALL_TIMEOUT sets the limit)"));
+    EXPECT_LT(seconds, 30);
+  }
+}
+
+TEST(TimeOutTest, AConnectionNeverAcceptedEndsTheCommand) {
+  // A listener whose queue is full: the kernel drops further connection requests, so connecting
+  // waits as it would for a dead host.
+  int port = 0;
+  int listener = ListenOnLoopback(0, port);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(fd);
+  }
+  PluginHome home;
+  home.WriteScramConfig("http://127.0.0.1:" + std::to_string(port));
+  double seconds = 0;
+  RunResult run = RunTimed(home, {{"VN_CONNECT_TIMEOUT", "1"}}, seconds);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_THAT(run.err, HasSubstr("Varnis API request failed:\nGet \"http://127.0.0.1:"));
+  EXPECT_THAT(run.err, HasSubstr("Timeout was reached"));
+  EXPECT_LT(seconds, 30);
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
+}
+
+TEST(TimeOutTest, ATimeOutTooLargeForTheClockMeansNoLimit) {
+  // 18446744073709552 s in milliseconds wraps a 64-bit integer: it once timed out at once.
+  ScriptedServer server([](ScriptedServer::Connection& c) {
+    if (c.ReadRequest().empty() || !c.Wait(std::chrono::milliseconds(1500))) return;
+    c.Send(AnswerHead(200, "Content-Type: application/json\r\nContent-Length: 2\r\n") + "[]");
+  });
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  home.WriteFile("config.json", R"({"HTTPTimeout": 18446744073709552})");
+  RunResult run = home.Run({"topics"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "OK\nNo topics found.\n");
+}
+
+TEST(RedirectTest, AChangeKeepsItsMethodAndBodyAndTheFinalAnswerDecides) {
+  const std::string body = R"({"name":"t1","partition_count":1,"replication_factor":1})";
+  for (int status : {301, 302, 307, 308}) {
+    SCOPED_TRACE(status);
+    Fixture f;
+    f.server.On("POST", "/admin/topics",
+                FakeResponse{status, "", "text/plain", {{"Location", "/moved/admin/topics"}}});
+    f.server.On("POST", "/moved/admin/topics", FakeResponse{201, ""});
+    RunResult run = f.home.Run({"topic-create", "t1", "-p", "1", "-r", "1"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Created topic t1\nOK\n");
+    EXPECT_THAT(Sent(f.server),
+                ElementsAre("POST /admin/topics " + body, "POST /moved/admin/topics " + body));
+  }
+
+  // A change that ends in a refusal after the redirect is a failure, not "Created".
+  Fixture refused;
+  refused.server.On("POST", "/admin/topics",
+                    FakeResponse{301, "", "text/plain", {{"Location", "/moved/admin/topics"}}});
+  refused.server.On("POST", "/moved/admin/topics",
+                    FakeResponse{405, R"({"message":"method not allowed here"})"});
+  RunResult run = refused.home.Run({"topic-create", "t1", "-p", "1", "-r", "1"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            ApiFailure("Error response from server. Status code: 405. method not allowed here"));
+}
+
+TEST(RedirectTest, SeeOtherIsReadWithGet) {
+  Fixture f;
+  f.server.On("POST", "/admin/topics",
+              FakeResponse{303, "", "text/plain", {{"Location", "/outcome"}}});
+  f.server.On("GET", "/outcome", FakeResponse{200, "{}"});
+  RunResult run = f.home.Run({"topic-create", "t1", "-p", "1", "-r", "1"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "Created topic t1\nOK\n");
+  EXPECT_THAT(Sent(f.server), ElementsAre(R"(POST /admin/topics {"name":"t1","partition_count":1,)"
+                                          R"("replication_factor":1})",
+                                          "GET /outcome"));
+}
+
+TEST(RedirectTest, CredentialsStayWithTheirOrigin) {
+  Fixture f;
+  FakeHttpServer elsewhere;
+  elsewhere.On("GET", "/ui/topics", FakeResponse{200, "[]"});
+  f.server.On("GET", "/ui/topics",
+              FakeResponse{307, "", "text/plain", {{"Location", elsewhere.url() + "/ui/topics"}}});
+  RunResult run = f.home.Run({"topics"});
+  EXPECT_EQ(run.out, "OK\nNo topics found.\n");
+  ASSERT_EQ(f.server.requests().size(), 1u);
+  EXPECT_EQ(f.server.requests()[0].Header("Authorization"), "Basic dXNlcjpwYXNz");
+  ASSERT_EQ(elsewhere.requests().size(), 1u);
+  EXPECT_FALSE(elsewhere.requests()[0].HasHeader("Authorization"));
+}
+
+TEST(NumberTest, ANumberThatDoesNotFitItsFieldIsADecodeFailure) {
+  struct Case {
+    std::string member;
+    std::string error;
+  };
+  const std::string range =
+      " is not a whole number from -9223372036854775808 to "
+      "9223372036854775807";
+  const Case cases[] = {
+      {R"("partition_count":1e300)", "member \"partition_count\": 1e+300" + range},
+      {R"("partition_count":-1e300)", "member \"partition_count\": -1e+300" + range},
+      {R"("partition_count":99999999999999999999)", "member \"partition_count\": 1e+20" + range},
+      {R"("replication_factor":1.5)", "member \"replication_factor\": 1.5" + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    Fixture f;
+    f.server.On("GET", "/ui/topics", FakeResponse{200, R"([{"name":"a",)" + c.member + "}]"});
+    f.server.On("GET", "/ui/topics/a", FakeResponse{200, R"({"name":"a",)" + c.member + "}"});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"topics"}, std::vector<std::string>{"topic", "a"}}) {
+      RunResult run = f.home.Run(args);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, ApiFailure(c.error));
+    }
+  }
+  // A whole number written with a fraction part still fits.
+  Fixture f;
+  f.server.On("GET", "/ui/topics",
+              FakeResponse{200, R"([{"name":"a","partition_count":3.0,"replication_factor":2}])"});
+  RunResult run = f.home.Run({"topics"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_THAT(run.out, HasSubstr("a      3                 2"));
+}
+
+}  // namespace
+}  // namespace vn::testing
