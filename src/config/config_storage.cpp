@@ -56,14 +56,28 @@ void ReadEndpoints(PluginConfig& store, Endpoints& endpoints) {
 }
 
 // Writes the pairs in order, stopping at the first key that cannot be saved.
-void WriteKeys(PluginConfig& store, std::vector<std::pair<const char*, nlohmann::json>> keys) {
+Status WriteKeys(PluginConfig& store, std::vector<std::pair<const char*, nlohmann::json>> keys) {
   for (auto& [key, value] : keys) {
     if (auto saved = store.Set(key, std::move(value)); !saved) {
       LogConfigProblem(std::string("failed to save plugin configuration for '") + key +
                        "': " + saved.error().message + "\n");
-      return;
+      return saved;
     }
   }
+  return {};
+}
+
+// Stored values that are sent as header values: a line break in one would end the header line
+// and start one of its own on every request.
+Status CheckHeaderValues(PluginConfig& store) {
+  for (const char* key : {"authentication", "access-token"}) {
+    auto value = store.GetString(key);
+    if (value && value->find_first_of("\r\n") != std::string::npos) {
+      return Fail(std::string("the stored '") + key +
+                  "' holds a line break, which an HTTP header cannot carry");
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -85,6 +99,7 @@ Result<Config> ReadPluginConfig(const FlagValues& flags, PluginConfig& store, bo
   Config config;
   if (load_stored) {
     if (auto loaded = store.Load(); !loaded) return Fail(loaded.error());
+    if (auto checked = CheckHeaderValues(store); !checked) return Fail(checked.error());
     LoadFromPluginConfig(config, store);
   }
   SetCurrentPluginConfig(&store);
@@ -96,30 +111,31 @@ Result<Config> GetConfig(const FlagValues& flags, PluginConfig& store) {
   return ReadPluginConfig(flags, store, true);
 }
 
-void StorePluginConfig(const Config& config) {
-  if (PluginConfig* store = current_store.load()) StorePluginConfig(*store, config);
+Status StorePluginConfig(const Config& config) {
+  if (PluginConfig* store = current_store.load()) return StorePluginConfig(*store, config);
+  return {};
 }
 
-void StorePluginConfig(PluginConfig& store, const Config& config) {
+Status StorePluginConfig(PluginConfig& store, const Config& config) {
   const Endpoints& e = config.Endpoints;
-  WriteKeys(store, {
-                       {"namespace", config.Namespace},
-                       {"helm-release", config.HelmRelease},
-                       {"endpoints",
-                        {{"api-url", e.AdminAPIEndpoint},
-                         {"schema-reg-url", e.SchemaRegEndpoint},
-                         {"clientauth-url", e.ClientAuthEndpoint}}},
-                       {"operator-based", config.OperatorBased},
-                       {"authentication", config.Authentication},
-                       {"auth-type", config.AuthType},
-                       {"device-client-id", config.DeviceClientID},
-                       {"token-url", config.TokenURL},
-                       {"access-token", config.AccessToken},
-                       {"refresh-token", config.RefreshToken},
-                       {"expiry", config.Expiry},
-                       {"device-oidc-ca-cert", config.OidcServerCaCert},
-                       {"skip-ssl-validation", config.SkipSslValidation},
-                   });
+  return WriteKeys(store, {
+                              {"namespace", config.Namespace},
+                              {"helm-release", config.HelmRelease},
+                              {"endpoints",
+                               {{"api-url", e.AdminAPIEndpoint},
+                                {"schema-reg-url", e.SchemaRegEndpoint},
+                                {"clientauth-url", e.ClientAuthEndpoint}}},
+                              {"operator-based", config.OperatorBased},
+                              {"authentication", config.Authentication},
+                              {"auth-type", config.AuthType},
+                              {"device-client-id", config.DeviceClientID},
+                              {"token-url", config.TokenURL},
+                              {"access-token", config.AccessToken},
+                              {"refresh-token", config.RefreshToken},
+                              {"expiry", config.Expiry},
+                              {"device-oidc-ca-cert", config.OidcServerCaCert},
+                              {"skip-ssl-validation", config.SkipSslValidation},
+                          });
 }
 
 void SaveAccessTokenAndExpiry(const Config& config) {
@@ -127,7 +143,7 @@ void SaveAccessTokenAndExpiry(const Config& config) {
 }
 
 void SaveAccessTokenAndExpiry(PluginConfig& store, const Config& config) {
-  WriteKeys(store, {{"access-token", config.AccessToken}, {"expiry", config.Expiry}});
+  (void)WriteKeys(store, {{"access-token", config.AccessToken}, {"expiry", config.Expiry}});
 }
 
 void SetCurrentPluginConfig(PluginConfig* store) { current_store.store(store); }

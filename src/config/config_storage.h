@@ -16,10 +16,10 @@ Result<Config> ReadPluginConfig(const FlagValues& flags, PluginConfig& store, bo
 /// ReadPluginConfig with the stored values.
 Result<Config> GetConfig(const FlagValues& flags, PluginConfig& store);
 
-/// Writes every stored key of `config`, one save per key; the first failure is logged and ends
-/// the writing. Does nothing when no store is remembered.
-void StorePluginConfig(const Config& config);
-void StorePluginConfig(PluginConfig& store, const Config& config);
+/// Writes every stored key of `config`, one save per key; the first failure is logged, ends the
+/// writing and is returned. Does nothing when no store is remembered.
+Status StorePluginConfig(const Config& config);
+Status StorePluginConfig(PluginConfig& store, const Config& config);
 /// Writes access-token, then expiry, with the same rule.
 void SaveAccessTokenAndExpiry(const Config& config);
 void SaveAccessTokenAndExpiry(PluginConfig& store, const Config& config);

@@ -1,13 +1,11 @@
 #include "config/json_file_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "core/files.h"
+#include "core/json_nesting.h"
 #include "core/json_writer.h"
 #include "core/std_log.h"
 #include "core/strings.h"
@@ -28,26 +26,34 @@ struct FileText {
 };
 
 FileText ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {ReadOutcome::kMissing, "", ""};
-    return {ReadOutcome::kFailed, "", "open " + path + ": " + std::strerror(errno)};
+  auto read = ReadRegularFile(path);
+  if (!read) return {ReadOutcome::kFailed, "", read.error().message};
+  if (!*read) return {ReadOutcome::kMissing, "", ""};
+  return {ReadOutcome::kRead, std::move(**read), ""};
+}
+
+// The file's table, or why it cannot be one. The reason tells where the file broke and never
+// quotes it: the file holds credentials, and the reason goes to the log.
+Result<nlohmann::json> ParseTable(std::string_view text) {
+  auto where = [&](std::size_t offset) {
+    TextPosition at = PositionAt(text, offset);
+    return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+  };
+  if (auto deep = JsonNestingBeyond(text)) {
+    return Fail("the content nests deeper than " + std::to_string(kMaxNestingDepth) +
+                " levels at " + where(*deep));
   }
-  std::string text;
-  char buf[8192];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string error = "read " + path + ": " + std::strerror(errno);
-      ::close(fd);
-      return {ReadOutcome::kFailed, "", error};
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // `byte` counts the characters read, the offending one included.
+    return Fail("the content is not valid JSON at " + where(e.byte > 0 ? e.byte - 1 : 0));
+  } catch (const nlohmann::json::exception&) {
+    return Fail("the content is not valid JSON");
   }
-  ::close(fd);
-  return {ReadOutcome::kRead, std::move(text), ""};
+  if (!parsed.is_object()) return Fail("the content is not a JSON object");
+  return parsed;
 }
 
 // Stored numbers are read as floating-point values, whatever their written form.
@@ -96,18 +102,13 @@ Status JsonFileStore::LoadOnce() {
   // user's credentials, so loading fails and the file stays as it is.
   if (file.outcome == ReadOutcome::kFailed) return Fail(file.error);
   if (file.outcome == ReadOutcome::kRead && !TrimSpace(file.text).empty()) {
-    std::string problem;
-    try {
-      nlohmann::json parsed = nlohmann::json::parse(file.text);
-      if (parsed.is_object()) {
-        NumbersToFloat(parsed);
-        table_ = std::move(parsed);
-        return {};
-      }
-      problem = "the content is not a JSON object";
-    } catch (const nlohmann::json::exception& e) {
-      problem = e.what();
+    Result<nlohmann::json> parsed = ParseTable(file.text);
+    if (parsed) {
+      NumbersToFloat(*parsed);
+      table_ = std::move(*parsed);
+      return {};
     }
+    const std::string& problem = parsed.error().message;
     // A damaged file is set aside rather than overwritten, so what it held can be recovered.
     std::string backup = BackupName(path_);
     if (::rename(path_.c_str(), backup.c_str()) != 0) {
@@ -141,12 +142,9 @@ Status JsonFileStore::Reload() {
   if (file.outcome == ReadOutcome::kFailed) return Fail(file.error);
   nlohmann::json table = nlohmann::json::object();
   if (file.outcome == ReadOutcome::kRead && !TrimSpace(file.text).empty()) {
-    try {
-      table = nlohmann::json::parse(file.text);
-    } catch (const nlohmann::json::exception& e) {
-      return Fail(path_ + ": " + e.what());
-    }
-    if (!table.is_object()) return Fail(path_ + ": the content is not a JSON object");
+    Result<nlohmann::json> parsed = ParseTable(file.text);
+    if (!parsed) return Fail(path_ + ": " + parsed.error().message);
+    table = std::move(*parsed);
     NumbersToFloat(table);
   }
   std::unique_lock lock(mutex_);

@@ -17,6 +17,7 @@
 #include "core/strings.h"
 #include "i18n/i18n.h"
 #include "kube/client.h"
+#include "rest/url_text.h"
 
 namespace vn::commands {
 
@@ -31,7 +32,13 @@ struct InitRun {
   ui::Table table;
 
   ui::UI& ui() { return env.ui; }
-  void Store() { config::StorePluginConfig(env.context.PluginConfig(), config); }
+  // Saves the record, or reports why it could not: the run must then stop, as a check made
+  // afterwards would use what the file held before and its success would be false.
+  bool Store() {
+    Status stored = config::StorePluginConfig(env.context.PluginConfig(), config);
+    if (!stored) ui().Failed(stored.error().message);
+    return stored.has_value();
+  }
   std::unique_ptr<api::APIClient> NewApiClient() {
     const config::Endpoints& e = config.Endpoints;
     return api::NewAPIClientFromConfig(e.AdminAPIEndpoint, e.ClientAuthEndpoint,
@@ -112,22 +119,22 @@ void DeviceOidcRoad(InitRun& run) {
     return;
   }
   run.ui().Print("Login successful");
-  run.table.Add({T("INIT_VN_ENDPOINT"), config.Endpoints.AdminAPIEndpoint});
+  run.table.Add({T("INIT_VN_ENDPOINT"), rest::RedactedUrl(config.Endpoints.AdminAPIEndpoint)});
   if (!config.Endpoints.SchemaRegEndpoint.empty()) {
-    run.table.Add({T("INIT_VN_SR_ENDPOINT"), config.Endpoints.SchemaRegEndpoint});
+    run.table.Add(
+        {T("INIT_VN_SR_ENDPOINT"), rest::RedactedUrl(config.Endpoints.SchemaRegEndpoint)});
   }
   run.table.Add({T("INIT_AUTHENTICATION_TYPE"), std::string(auth::kDeviceOidc)});
   run.table.Add({T("INIT_VN_API_STATUS"), status->status});
   run.table.Print();
-  run.ui().Ok();
-  run.Store();
+  if (run.Store()) run.ui().Ok();
 }
 
 // SCRAM without discovery: the addresses are typed in.
 void ManualRoad(InitRun& run) {
   Config& config = run.config;
   config = config::GetEndpointValuesIfNotProvided(run.ui(), std::move(config));
-  run.table.Add({T("INIT_VN_ENDPOINT"), config.Endpoints.AdminAPIEndpoint});
+  run.table.Add({T("INIT_VN_ENDPOINT"), rest::RedactedUrl(config.Endpoints.AdminAPIEndpoint)});
   auto api = run.NewApiClient();
   auto status = api::GetStatus(*api);
   if (!status) {
@@ -138,12 +145,11 @@ void ManualRoad(InitRun& run) {
   if (!auth::HasValidKafkaUserCredentials(*api, run.table, run.ui())) return;
   run.table.Add({T("INIT_VN_API_STATUS"), status->status});
   const std::string& registry = config.Endpoints.SchemaRegEndpoint;
-  run.table.Add(
-      {T("INIT_VN_SR_ENDPOINT"), registry.empty() ? T("INIT_SCHEMA_REG_NOT_PROVIDED") : registry});
+  run.table.Add({T("INIT_VN_SR_ENDPOINT"), registry.empty() ? T("INIT_SCHEMA_REG_NOT_PROVIDED")
+                                                            : rest::RedactedUrl(registry)});
   run.table.Add({T("INIT_AUTHENTICATION_TYPE"), "SCRAM-SHA-512"});
   run.table.Print();
-  run.ui().Ok();
-  run.Store();
+  if (run.Store()) run.ui().Ok();
 }
 
 // Picks the instance: the given name, the only one, or the user's choice. Nothing when the
@@ -225,7 +231,7 @@ void DiscoveryRoad(InitRun& run, kube::Client& kube, const std::vector<std::stri
     }
   }
   config.Endpoints.AdminAPIEndpoint = admin;
-  run.table.Add({T("INIT_VN_ENDPOINT"), admin});
+  run.table.Add({T("INIT_VN_ENDPOINT"), rest::RedactedUrl(admin)});
 
   auto api = run.NewApiClient();
   auto api_status = api::GetStatus(*api);
@@ -238,15 +244,15 @@ void DiscoveryRoad(InitRun& run, kube::Client& kube, const std::vector<std::stri
 
   run.table.Add({T("INIT_VN_API_STATUS"), api_status->status});
   if (std::string ui_address = init::FindEndpointUri(status, "ui", "UI"); !ui_address.empty()) {
-    run.table.Add({T("INIT_VN_UI_ENDPOINT"), ui_address});
+    run.table.Add({T("INIT_VN_UI_ENDPOINT"), rest::RedactedUrl(ui_address)});
   }
   std::string registry = init::FindEndpointUri(status, "apicurioregistry", "API");
   config.Endpoints.SchemaRegEndpoint = registry.empty() ? admin : registry;
-  run.table.Add({T("INIT_VN_APICURIO_REG_ENDPOINT"), config.Endpoints.SchemaRegEndpoint});
+  run.table.Add(
+      {T("INIT_VN_APICURIO_REG_ENDPOINT"), rest::RedactedUrl(config.Endpoints.SchemaRegEndpoint)});
   init::AddBootstrapRows(run.table, init::GetBootstrapEndpointsFromVNStatus(resource));
   run.table.Print();
-  run.ui().Ok();
-  run.Store();
+  if (run.Store()) run.ui().Ok();
 }
 
 void ScramRoad(InitRun& run) {
@@ -302,7 +308,7 @@ void InitCmd(InitEnv& env) {
   if (!env.cli.IsSet("api-url")) config.Endpoints.AdminAPIEndpoint.clear();
   if (!env.cli.IsSet("schema-reg-url")) config.Endpoints.SchemaRegEndpoint.clear();
   config.Endpoints.ClientAuthEndpoint.clear();
-  run.Store();
+  if (!run.Store()) return;
 
   bool device_oidc = auth::IsDeviceOidcType(*auth_type);
   if (!device_oidc) {
@@ -310,7 +316,7 @@ void InitCmd(InitEnv& env) {
     // Stored before any admin API client exists: the client takes its credentials from the
     // stored configuration.
     config.Authentication = auth::ScramAuthentication(config.Username, config.Password);
-    run.Store();
+    if (!run.Store()) return;
   }
 
   config.OperatorBased = true;
