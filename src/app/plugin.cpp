@@ -1,6 +1,7 @@
 #include "app/plugin.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 
@@ -17,6 +18,7 @@
 #include "log/trace_printer.h"
 #include "log/vnlog.h"
 #include "ui/colors.h"
+#include "ui/process_streams.h"
 
 namespace vn::app {
 
@@ -167,23 +169,33 @@ int StartWithArgs(VarnisPlugin& plugin, const std::vector<std::string>& args,
 }
 
 int Main(const std::vector<std::string>& argv) {
+  ui::InstallProcessStreams();
   config::SetProcessArguments(argv);
   Environment& env = ProcessEnvironment();
   const std::string startup_host_config = config::HostConfigPath(env);
   env.Set("NIMBRA_CONFIG_HOME", config::GetConfigFilePaths(env));
   VarnisPlugin plugin;
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  int status = 0;
   try {
     if (!argv.empty() && IsKubectlComplete(argv.front())) {
-      return Start(plugin, args, false, startup_host_config, [&](config::PluginContext& context) {
+      status = Start(plugin, args, false, startup_host_config, [&](config::PluginContext& context) {
         return KubectlComplete(plugin, context, args);
       });
+    } else {
+      status = StartWithArgs(plugin, args, startup_host_config);
     }
-    return StartWithArgs(plugin, args, startup_host_config);
   } catch (const AbortError& abort) {
     std::fwrite(abort.value.data(), 1, abort.value.size(), stderr);
+    status = 1;
+  }
+  // Output cut short by a full disk or a failing device must not pass for success. A reader
+  // that stopped early (| head) is no failure and stays quiet.
+  if (int error = ui::FinishProcessStreams(); error != 0) {
+    std::fprintf(stderr, "error writing to standard output: %s\n", std::strerror(error));
     return 1;
   }
+  return status;
 }
 
 }  // namespace vn::app

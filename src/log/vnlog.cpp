@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "core/strings.h"
+#include "core/terminal_text.h"
 
 namespace vn::vnlog {
 
@@ -21,7 +22,12 @@ constexpr std::array<std::string_view, 6> kSeverityNames = {"TRACE", "INFO",  "W
                                                             "ERROR", "FATAL", "OFF"};
 constexpr std::string_view kSeverityLetters = "TIWEFO";
 
-bool WriteStdout(std::string_view bytes, std::string* error) {
+bool WriteStdout(std::string_view raw, std::string* error) {
+  // Log lines quote what servers sent; on a terminal their control characters must not act.
+  static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  std::string escaped;
+  if (terminal) escaped = EscapeControls(raw);
+  std::string_view bytes = terminal ? std::string_view(escaped) : raw;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
       std::fflush(stdout) != 0) {
     *error = std::strerror(errno);

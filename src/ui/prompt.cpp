@@ -19,6 +19,9 @@ namespace vn::ui {
 
 namespace {
 
+// The longest answer line read; a longer one is not an answer.
+constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+
 // What went wrong with an answer; decides the line shown before asking again.
 enum class AnswerError { kNone, kEmpty, kNumber, kFloat, kYesNo, kOther };
 
@@ -271,10 +274,23 @@ Result<std::string> Prompt::ReadAnswer() {
   std::string line;
   errno = 0;
   char c;
-  while (in_->get(c) && c != '\n') line.push_back(c);
+  bool too_long = false;
+  while (in_->get(c) && c != '\n') {
+    if (line.size() == kMaxAnswerBytes) {
+      too_long = true;
+      break;
+    }
+    line.push_back(c);
+  }
   if (in_->bad()) {
     in_->clear();
     return Fail(errno != 0 ? std::string(std::strerror(errno)) : std::string("read error"));
+  }
+  if (too_long) {
+    // No one types this much: the input is a file or a device, and what follows could be
+    // endless (/dev/zero), so reading stops here for good.
+    input_ended_ = true;
+    return Fail("the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes");
   }
   input_ended_ = in_->eof();
   hidden.reset();

@@ -3,6 +3,7 @@
 #include "commands/context_flag_values.h"
 #include "config/config_storage.h"
 #include "i18n/i18n.h"
+#include "ui/process_streams.h"
 
 namespace vn::commands {
 
@@ -25,6 +26,9 @@ void ReportIncorrectUsage(CommandEnv& env) {
   if (auto shown = env.cli.ShowCommandHelp(); !shown) env.ui.Failed(shown.error().message);
 }
 
-void PrintJson(ui::UI& ui, const std::string& json) { ui.Print(json); }
+void PrintJson(ui::UI& ui, const std::string& json) {
+  // The answer as it came, byte for byte, also on a terminal.
+  ui::WriteRaw(ui.Writer(), json + "\n");
+}
 
 }  // namespace vn::commands

@@ -15,7 +15,7 @@ void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fet
       return;
     }
     if (listing->json) {
-      ui.Print(*listing->json);
+      PrintJson(ui, *listing->json);
       return;
     }
     if (listing->empty) {
