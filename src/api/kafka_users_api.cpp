@@ -8,6 +8,7 @@
 #include "log/vnlog.h"
 #include "rest/request.h"
 #include "rest/url_query.h"
+#include "rest/url_text.h"
 
 namespace vn::api {
 
@@ -35,12 +36,14 @@ Result<std::string> BodyText(const T& record) {
 // Traces the call, sends it through the common handler and gives the answer text.
 Result<std::string> Send(const APIClient& api, std::string_view method, const std::string& url,
                          const std::optional<std::string>& body, CallResult::Want want) {
-  vnlog::Infof("Kafkauser API endpoint : %s", {url});
+  // The trace shows the address without a password it may carry.
+  const std::string shown = rest::RedactedUrl(url);
+  vnlog::Infof("Kafkauser API endpoint : %s", {shown});
   vnlog::Infof(
       "%s",
       {CurlLine(method,
-                {{"Accept", "application/json"}, {"Authorization", kAuthorizationPlaceholder}}, url,
-                body)});
+                {{"Accept", "application/json"}, {"Authorization", kAuthorizationPlaceholder}},
+                shown, body)});
   rest::Request request(url, std::string(method));
   if (body) request.Body(*body);
   CallResult result = DoRequest(api, request, want);

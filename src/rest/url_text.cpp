@@ -1,6 +1,7 @@
 #include "rest/url_text.h"
 
 #include "core/strings.h"
+#include "rest/url_parts.h"
 
 namespace vn::rest {
 
@@ -36,28 +37,12 @@ std::string RedactedUrl(std::string_view url) {
 }
 
 std::string UrlOrigin(std::string_view url) {
-  std::size_t sep = url.find("://");
-  Authority authority = FindAuthority(url);
-  if (authority.begin == 0) return "";
-  std::string scheme = ToLower(url.substr(0, sep));
-  std::string_view host_port = authority.text;
-  if (std::size_t at = host_port.rfind('@'); at != std::string_view::npos) {
-    host_port.remove_prefix(at + 1);
-  }
-  // The port follows the last colon, unless that colon is inside an IPv6 address in brackets.
-  std::size_t colon = host_port.rfind(':');
-  std::size_t bracket = host_port.rfind(']');
-  std::string_view host = host_port;
-  std::string_view port;
-  if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-    host = host_port.substr(0, colon);
-    port = host_port.substr(colon + 1);
-  }
-  std::string origin = scheme + "://" + ToLower(host) + ":";
-  if (!port.empty()) return origin + std::string(port);
-  if (scheme == "http") return origin + "80";
-  if (scheme == "https") return origin + "443";
-  return origin;
+  auto parts = ParseUrlParts(url);
+  if (!parts) return "";
+  std::string port = parts->port;
+  if (port.empty() && parts->scheme == "http") port = "80";
+  if (port.empty() && parts->scheme == "https") port = "443";
+  return parts->scheme + "://" + ToLower(parts->host) + ":" + port;
 }
 
 }  // namespace vn::rest

@@ -10,7 +10,7 @@ namespace vn::rest {
 std::string RedactedUrl(std::string_view url);
 
 /// The scheme, host and port of an absolute URL in lower case, with the scheme's default port
-/// when none is written ("https://api.example:443"); empty when `url` has no scheme.
+/// when none is written ("https://api.example:443"); empty when `url` does not parse.
 std::string UrlOrigin(std::string_view url);
 
 }  // namespace vn::rest
