@@ -8,6 +8,8 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev libzip-dev libssl-dev zlib1g-dev
   libutf8proc-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   jq curl bsdextrautils hyperfine ccache
+  # The memory bounds of the end-to-end tests are measured by GNU time under prlimit.
+  time util-linux
   # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): Clang with
   # its sanitizer and libFuzzer runtime, and llvm-symbolizer for readable reports.
   clang-16 libclang-rt-16-dev llvm

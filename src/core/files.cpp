@@ -56,8 +56,9 @@ Result<std::optional<std::string>> ReadRegularFile(const std::string& path) {
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool directory = S_ISDIR(st.st_mode);
     ::close(fd);
-    return Fail("read " + path + ": not a regular file");
+    return Fail("read " + path + ": " + (directory ? std::strerror(EISDIR) : "not a regular file"));
   }
   std::string text;
   if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));

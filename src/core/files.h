@@ -17,8 +17,8 @@ std::string HomeDir(const Environment& env = ProcessEnvironment());
 bool FileExists(const std::string& path);
 Result<std::string> ReadFile(const std::string& path);
 /// The content of the regular file at `path` (also through symbolic links), or nothing when no
-/// file is there. Anything else (a FIFO, a device, a directory) fails with "not a regular file"
-/// without being read: a FIFO would wait for a writer, /dev/zero never ends.
+/// file is there. Anything else fails without being read: a FIFO (it would wait for a writer) or
+/// a device (/dev/zero never ends) with "not a regular file", a directory with "Is a directory".
 Result<std::optional<std::string>> ReadRegularFile(const std::string& path);
 /// Creates the directory and its parents with `mode` (existing ones are left as they are).
 Status MakeDirs(const std::string& path, unsigned mode);

@@ -100,12 +100,16 @@ TEST(SpecialFileTest, OnlyARegularFileIsAConfiguration) {
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> make;
+    const char* reason;
   };
   const Case cases[] = {
-      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
       {"a link to /dev/zero",
-       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
-      {"a directory", [](const std::string& path) { fs::create_directory(path); }},
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+      {"a directory", [](const std::string& path) { fs::create_directory(path); },
+       "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +118,7 @@ TEST(SpecialFileTest, OnlyARegularFileIsAConfiguration) {
     c.make(plugin.plugin_config_path());
     MeasuredRun topics = RunMeasured(plugin, {"topics"});
     EXPECT_THAT(topics.run.out + topics.run.err,
-                HasSubstr("read " + plugin.plugin_config_path() + ": not a regular file"));
+                HasSubstr("read " + plugin.plugin_config_path() + ": " + c.reason));
     EXPECT_LT(topics.max_rss_kib, kMemoryBoundKib);
 
     PluginHome host;
@@ -122,7 +126,7 @@ TEST(SpecialFileTest, OnlyARegularFileIsAConfiguration) {
     MeasuredRun version = RunMeasured(host, {"--version"});
     EXPECT_EQ(version.run.exit_status, 1);
     EXPECT_EQ(version.run.err,
-              "configuration error: read " + host.host_config_path() + ": not a regular file\n");
+              "configuration error: read " + host.host_config_path() + ": " + c.reason + "\n");
     EXPECT_LT(version.max_rss_kib, kMemoryBoundKib);
   }
 }

@@ -168,15 +168,6 @@ TEST(AnswerSizeTest, AHeaderLineTooLongIsNamed) {
                        "/ui/topics?mode=cli&page=1\": the answer's headers are too large"));
 }
 
-// A run that must end within `seconds`, whatever the server does.
-RunResult RunTimed(const PluginHome& home, const std::map<std::string, std::string>& env,
-                   double& seconds) {
-  auto start = std::chrono::steady_clock::now();
-  RunResult run = home.Run({"topics"}, "", env);
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
-}
-
 TEST(TimeOutTest, ASilentOrTricklingServerEndsTheCommand) {
   struct Case {
     const char* what;
@@ -202,13 +193,13 @@ TEST(TimeOutTest, ASilentOrTricklingServerEndsTheCommand) {
     ScriptedServer server(c.script);
     PluginHome home;
     home.WriteScramConfig(server.url());
-    double seconds = 0;
-    RunResult run = RunTimed(home, {{"VN_STALL_TIMEOUT", "2"}}, seconds);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.err, ApiFailure("Get \"" + server.url() +
-                                  "/ui/topics?mode=cli&page=1\": no data moved for 2 s "
-                                  "(VN_STALL_TIMEOUT sets the limit)"));
-    EXPECT_LT(seconds, 30);
+    MeasuredRun measured =
+        RunMeasured(home, {"topics"}, {.env = {{"VN_STALL_TIMEOUT", "2"}}, .timeout_seconds = 60});
+    EXPECT_EQ(measured.run.exit_status, 0);
+    EXPECT_EQ(measured.run.err, ApiFailure("Get \"" + server.url() +
+                                           "/ui/topics?mode=cli&page=1\": no data moved for 2 s "
+                                           "(VN_STALL_TIMEOUT sets the limit)"));
+    EXPECT_LT(measured.seconds, 30);
   }
 }
 
@@ -229,12 +220,12 @@ TEST(TimeOutTest, AConnectionNeverAcceptedEndsTheCommand) {
   }
   PluginHome home;
   home.WriteScramConfig("http://127.0.0.1:" + std::to_string(port));
-  double seconds = 0;
-  RunResult run = RunTimed(home, {{"VN_CONNECT_TIMEOUT", "1"}}, seconds);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_THAT(run.err, HasSubstr("Varnis API request failed:\nGet \"http://127.0.0.1:"));
-  EXPECT_THAT(run.err, HasSubstr("Timeout was reached"));
-  EXPECT_LT(seconds, 30);
+  MeasuredRun measured =
+      RunMeasured(home, {"topics"}, {.env = {{"VN_CONNECT_TIMEOUT", "1"}}, .timeout_seconds = 60});
+  EXPECT_EQ(measured.run.exit_status, 0);
+  EXPECT_THAT(measured.run.err, HasSubstr("Varnis API request failed:\nGet \"http://127.0.0.1:"));
+  EXPECT_THAT(measured.run.err, HasSubstr("Timeout was reached"));
+  EXPECT_LT(measured.seconds, 30);
   for (int fd : fillers) ::close(fd);
   ::close(listener);
 }
@@ -248,9 +239,9 @@ TEST(TimeOutTest, ATimeOutTooLargeForTheClockMeansNoLimit) {
   PluginHome home;
   home.WriteScramConfig(server.url());
   home.WriteFile("config.json", R"({"HTTPTimeout": 18446744073709552})");
-  RunResult run = home.Run({"topics"});
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "OK\nNo topics found.\n");
+  MeasuredRun measured = RunMeasured(home, {"topics"}, {.timeout_seconds = 60});
+  EXPECT_EQ(measured.run.err, "");
+  EXPECT_EQ(measured.run.out, "OK\nNo topics found.\n");
 }
 
 TEST(RedirectTest, AChangeKeepsItsMethodAndBodyAndTheFinalAnswerDecides) {

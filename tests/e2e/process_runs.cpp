@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -49,7 +50,8 @@ MeasuredRun RunMeasured(const PluginHome& home, const std::vector<std::string>& 
   std::string rss_file = home.dir() + "/max-rss";
   std::vector<std::string> argv = {
       "/bin/sh", "-c",
-      "exec prlimit --as=" + std::to_string(options.limit_mib * 1024 * 1024) +
+      "exec timeout -k 5 " + std::to_string(options.timeout_seconds) +
+          " prlimit --as=" + std::to_string(options.limit_mib * 1024 * 1024) +
           " -- /usr/bin/time -f %M -o \"$VN_RSS_FILE\" kubectl-vn \"$@\" < \"$VN_STDIN\"",
       "sh"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -57,7 +59,10 @@ MeasuredRun RunMeasured(const PluginHome& home, const std::vector<std::string>& 
   env["VN_RSS_FILE"] = rss_file;
   env["VN_STDIN"] = options.stdin_path;
   MeasuredRun measured;
+  auto start = std::chrono::steady_clock::now();
   measured.run = home.RunProgram(argv, "", env);
+  measured.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ifstream in(rss_file);
   std::string line, last;
   // time writes "Command exited with non-zero status N" before the figure when the run fails.

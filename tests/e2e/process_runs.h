@@ -8,10 +8,11 @@
 
 namespace vn::testing {
 
-/// A run with the peak resident memory it reached.
+/// A run with the peak resident memory it reached and how long it took.
 struct MeasuredRun {
   RunResult run;
   long max_rss_kib = -1;
+  double seconds = 0;
 };
 
 struct MeasureOptions {
@@ -21,6 +22,9 @@ struct MeasureOptions {
   long limit_mib = 2048;
   /// What standard input reads.
   std::string stdin_path = "/dev/null";
+  /// A run still going after this is ended (status 124): a hang fails instead of holding the
+  /// tests.
+  int timeout_seconds = 120;
 };
 
 /// Runs the plug-in with `args` through /usr/bin/time under an address-space limit, and reports

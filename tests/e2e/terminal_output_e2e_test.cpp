@@ -65,7 +65,8 @@ TEST(WriteErrorTest, AFullDiskIsAFailureAClosedPipeIsNot) {
   f.server.On("GET", "/ui/topics", FakeResponse{200, R"([{"name":"a"}])"});
   for (const char* args : {"topics", "topics --json"}) {
     SCOPED_TRACE(args);
-    RunResult run = RunShell(f.home, std::string("exec kubectl-vn ") + args + " > /dev/full");
+    RunResult run =
+        RunShell(f.home, std::string("exec timeout 60 kubectl-vn ") + args + " > /dev/full");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "error writing to standard output: No space left on device\n");
   }
