@@ -1,5 +1,7 @@
 #include "api/curl_line.h"
 
+#include "rest/url_text.h"
+
 namespace vn::api {
 
 std::string CurlLine(std::string_view method,
@@ -18,7 +20,8 @@ std::string CurlLine(std::string_view method,
     line += '"';
   }
   line += ' ';
-  line += url;
+  // The line is logged: a password in the address is not.
+  line += rest::RedactedUrl(url);
   if (body) {
     // A single quote inside a single-quoted shell word is closed, escaped and reopened.
     line += " --data '";

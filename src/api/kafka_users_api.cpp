@@ -36,14 +36,12 @@ Result<std::string> BodyText(const T& record) {
 // Traces the call, sends it through the common handler and gives the answer text.
 Result<std::string> Send(const APIClient& api, std::string_view method, const std::string& url,
                          const std::optional<std::string>& body, CallResult::Want want) {
-  // The trace shows the address without a password it may carry.
-  const std::string shown = rest::RedactedUrl(url);
-  vnlog::Infof("Kafkauser API endpoint : %s", {shown});
+  vnlog::Infof("Kafkauser API endpoint : %s", {rest::RedactedUrl(url)});
   vnlog::Infof(
       "%s",
       {CurlLine(method,
-                {{"Accept", "application/json"}, {"Authorization", kAuthorizationPlaceholder}},
-                shown, body)});
+                {{"Accept", "application/json"}, {"Authorization", kAuthorizationPlaceholder}}, url,
+                body)});
   rest::Request request(url, std::string(method));
   if (body) request.Body(*body);
   CallResult result = DoRequest(api, request, want);

@@ -130,8 +130,10 @@ class Scanner {
     return false;
   }
 
-  // A JSON number, stored as the records store it: integers as they are (beyond 64 bits read as
-  // floating point), other numbers truncated towards zero.
+  // A JSON number; for a member of the record (`out`), one that fits its 64-bit integer (a whole
+  // number, also written with a fraction part or an exponent). Any other is left to the general
+  // reader, which refuses it naming the member, rather than cut or wrapped here. A number in a
+  // skipped member is only checked for its form.
   bool Number(long long* out) {
     size_t start = p_;
     if (p_ < s_.size() && s_[p_] == '-') ++p_;
@@ -158,20 +160,19 @@ class Scanner {
     if (out == nullptr) return true;
     const char* first = s_.data() + start;
     const char* last = s_.data() + p_;
+    long long value = 0;
     if (integer) {
-      long long value = 0;
-      if (std::from_chars(first, last, value).ec == std::errc()) {
-        *out = value;
-        return true;
+      if (std::from_chars(first, last, value).ec != std::errc()) return false;
+    } else {
+      double number = std::strtod(std::string(first, last).c_str(), nullptr);
+      // 2^63 is exact as a double; the range ends just below it.
+      if (!(std::trunc(number) == number && number >= -9223372036854775808.0 &&
+            number < 9223372036854775808.0)) {
+        return false;
       }
-      unsigned long long big = 0;
-      if (*first != '-' && std::from_chars(first, last, big).ec == std::errc()) {
-        *out = static_cast<long long>(big);
-        return true;
-      }
+      value = static_cast<long long>(number);
     }
-    double value = std::strtod(std::string(first, last).c_str(), nullptr);
-    *out = std::isfinite(value) && std::fabs(value) < 9.2e18 ? static_cast<long long>(value) : 0;
+    *out = value;
     return true;
   }
 

@@ -1,8 +1,8 @@
 #include "config/host_config.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "core/files.h"
 
 namespace vn::config {
 
@@ -48,11 +48,10 @@ Status HostConfig::Set(std::string_view key, nlohmann::json value) {
 }
 
 std::string ReadHostLocale(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json table = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  // Only a regular file: a FIFO here would hold every command before it starts.
+  auto text = ReadRegularFile(path);
+  if (!text || !*text) return "";
+  nlohmann::json table = nlohmann::json::parse(**text, nullptr, /*allow_exceptions=*/false);
   if (!table.is_object()) return "";
   auto locale = table.find("Locale");
   return locale != table.end() && locale->is_string() ? locale->get<std::string>() : "";

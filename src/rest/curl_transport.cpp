@@ -199,12 +199,13 @@ Hop NextHop(Hop hop, int status, std::string location) {
   return hop;
 }
 
-// The first header value holding a line break, which would end the header line early and
-// start another the caller never wrote.
+// The first header value holding a line break (or a NUL), which would end the header line early
+// and start another the caller never wrote (a value from a file or a flag must not add headers of
+// its own).
 std::optional<std::string> HeaderWithLineBreak(const Header& header) {
   for (const auto& [name, values] : header) {
     for (const std::string& value : values) {
-      if (value.find_first_of("\r\n") != std::string::npos) return name;
+      if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return name;
     }
   }
   return std::nullopt;
@@ -259,11 +260,6 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   for (const auto& [name, values] : hop.header) {
     has_expect = has_expect || name == "Expect";
     for (const std::string& value : values) {
-      // A line break would end the header and start another (a value from a file or a flag
-      // must not add headers of its own).
-      if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-        return Fail(RequestError(request, "invalid header field value for \"" + name + "\""));
-      }
       // "Name:" would remove the header; "Name;" sends it with an empty value.
       if (!headers.Append(value.empty() ? name + ";" : name + ": " + value)) {
         return Fail(RequestError(hop.method, hop.url, "out of memory"));
@@ -407,7 +403,7 @@ void CloseIdleConnections() {
 
 Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   if (auto name = HeaderWithLineBreak(request.header)) {
-    return Fail(RequestError(request, "the value of header " + *name + " holds a line break"));
+    return Fail(RequestError(request, "invalid header field value for \"" + *name + "\""));
   }
   const Environment& env = options_.environment ? *options_.environment : ProcessEnvironment();
   TransportLimits limits = LimitsFrom(env);

@@ -46,6 +46,8 @@ TEST(CurlLineTest, MethodHeadersUrlAndQuotedBody) {
                      R"({"name":"o'brien"})"),
             "curl -k -X PATCH -H \"Authorization:Bearer <api key>\" https://h/p --data "
             R"('{"name":"o'\''brien"}')");
+  // The line is logged: a password in the address is not shown.
+  EXPECT_EQ(CurlLine("GET", {}, "https://user:s3cret@h/p"), "curl -k https://user:xxxxx@h/p");
 }
 
 }  // namespace

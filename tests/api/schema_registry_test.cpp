@@ -155,6 +155,11 @@ TEST(RegistryRecordsTest, Decoders) {
            Failure{R"({"artifacts":"x"})", "type must be array, but is string"},
            Failure{R"("x")", "type must be object, but is string"},
            Failure{R"({"count":"7"})", "type must be number, but is string"},
+           // A count that does not fit is refused, not wrapped or cut.
+           Failure{R"({"count":1e300})", "member \"count\": 1e+300 is not a whole number"},
+           Failure{R"({"count":18446744073709551615})",
+                   "member \"count\": 18446744073709551615 is not a whole number"},
+           Failure{R"({"count":1.5})", "member \"count\": 1.5 is not a whole number"},
            Failure{R"({"artifacts":[]} x)", "expected end of input"},
        }) {
     SCOPED_TRACE(c.text);

@@ -34,15 +34,15 @@ TEST(ScanTopicListTest, ListsOfTheRecordsShape) {
       {" [ null ] \n", {TopicInfo{}}},
       {R"([{"name":"a","partition_count":3,"replication_factor":2,)"
        R"("status":{"state":"Ready","message":"m","conditions":[{"x":[1,2,{"y":null}]},[]]}},)"
-       R"({"config":{"a":true,"b":false,"c":{}},"n":-1.5e3,"name":"b"}])",
+       R"({"config":{"a":true,"b":false,"c":{}},"n":-1.5e3,"m":[1e300,18446744073709551616],"name":"b"}])",
        {Topic("a", 3, 2, "Ready", "m"), Topic("b")}},
       // Escapes and text beyond ASCII.
       {R"([{"name":"caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \b\f\n\r\t 日本"}])",
        {Topic("café \xf0\x9f\x98\x80 \"q\" \\ / \b\f\n\r\t 日本")}},
-      // Numbers of every form, read as the records read them.
-      {R"([{"partition_count":3.9,"replication_factor":1e2},{"partition_count":-0},)"
-       R"({"partition_count":18446744073709551615,"replication_factor":-7E-1}])",
-       {Topic("", 3, 100), Topic(""), Topic("", -1, 0)}},
+      // Whole numbers of every form that fit 64 bits.
+      {R"([{"partition_count":3.0,"replication_factor":1e2},{"partition_count":-0},)"
+       R"({"partition_count":9223372036854775807,"replication_factor":-9223372036854775808}])",
+       {Topic("", 3, 100), Topic(""), Topic("", 9223372036854775807, -9223372036854775807 - 1)}},
       // Null members leave the record as it is; a later member of the same name counts.
       {R"([{"name":null,"status":null,"partition_count":null,"name":"x","na\u006de":"y"}])",
        {Topic("y")}},
@@ -81,6 +81,31 @@ TEST(ScanTopicListTest, LeavesEveryOtherTextToTheGeneralReader) {
                                 "\xEF\xBB\xBF[]"}) {
     SCOPED_TRACE(body);
     EXPECT_EQ(Scan(body), std::nullopt);
+  }
+}
+
+TEST(ScanTopicListTest, NumbersThatDoNotFitAreLeftToTheGeneralReaderWhichNamesThem) {
+  const std::string range =
+      " is not a whole number from -9223372036854775808 to "
+      "9223372036854775807";
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"([{"partition_count":3.9}])", "member \"partition_count\": 3.9" + range},
+      {R"([{"partition_count":-7E-1}])", "member \"partition_count\": -0.7" + range},
+      {R"([{"partition_count":9223372036854775808}])",
+       "member \"partition_count\": 9223372036854775808" + range},
+      {R"([{"replication_factor":1e300}])", "member \"replication_factor\": 1e+300" + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Scan(c.body), std::nullopt);
+    TopicList topics;
+    auto decoded = DecodeTopicList(c.body, topics);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().message, c.error);
   }
 }
 

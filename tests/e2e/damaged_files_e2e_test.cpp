@@ -128,6 +128,19 @@ TEST(SpecialFileTest, OnlyARegularFileIsAConfiguration) {
     EXPECT_EQ(version.run.err,
               "configuration error: read " + host.host_config_path() + ": " + c.reason + "\n");
     EXPECT_LT(version.max_rss_kib, kMemoryBoundKib);
+
+    // The host configuration of the directory the environment names is only read for its
+    // locale: one that is no regular file gives none, and the command goes on.
+    PluginHome named;
+    fs::create_directories(named.dir() + "/elsewhere");
+    c.make(named.dir() + "/elsewhere/config.json");
+    MeasuredRun located = RunMeasured(
+        named, {"--version"},
+        {.env = {{"NIMBRA_CONFIG_HOME", named.dir() + "/elsewhere"}}, .timeout_seconds = 30});
+    EXPECT_EQ(located.run.exit_status, 0);
+    EXPECT_EQ(located.run.out, "kubectl varnis version 12.2.0 (2512090932)\n");
+    EXPECT_EQ(located.run.err, "");
+    EXPECT_LT(located.max_rss_kib, kMemoryBoundKib);
   }
 }
 

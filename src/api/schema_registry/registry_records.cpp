@@ -34,12 +34,10 @@ class ListingReader {
 
   bool null() { return Scalar(Json::value_t::null); }
   bool boolean(bool) { return Scalar(Json::value_t::boolean); }
-  bool number_integer(Json::number_integer_t value) { return Number(value); }
-  bool number_unsigned(Json::number_unsigned_t value) {
-    return Number(static_cast<long long>(value));
-  }
+  bool number_integer(Json::number_integer_t value) { return Number(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Number(Json(value)); }
   bool number_float(Json::number_float_t value, const Json::string_t&) {
-    return Number(static_cast<long long>(value));
+    return Number(Json(value));
   }
   bool binary(Json::binary_t&) { return Scalar(Json::value_t::binary); }
 
@@ -129,10 +127,16 @@ class ListingReader {
     return true;
   }
 
-  bool Number(long long value) {
+  // As in the tree reading, a count that does not fit its integer is refused, not cut or wrapped.
+  bool Number(const Json& value) {
     if (skip_ > 0 || field_ == Field::kSkip) return true;
     if (level_ == Level::kTop && field_ == Field::kCount) {
-      count_ = value;
+      try {
+        detail::ReadInteger(value, "count", count_);
+      } catch (const Json::exception& e) {
+        error_ = rest::JsonExceptionText(e.what());
+        return false;
+      }
       return true;
     }
     return Mismatch(Json::value_t::number_integer);
