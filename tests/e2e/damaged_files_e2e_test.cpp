@@ -62,15 +62,17 @@ TEST(DamagedFileTest, NestingBeyondTheLimitSetsTheFileAside) {
   MeasuredRun topics = RunMeasured(plugin, {"topics"});
   EXPECT_EQ(topics.run.exit_status, 0);
   EXPECT_EQ(WithoutLogStamp(topics.run.err), SetAsideLine(plugin, "plugins/varnis", why) + kNoInit);
+  EXPECT_LT(topics.max_rss_kib, kMemoryBoundKib);
   EXPECT_EQ(plugin.ReadFile(Backup(plugin, "plugins/varnis").substr(plugin.dir().size() + 1)),
             deep);
 
   PluginHome host;
   host.WriteFile("config.json", deep);
-  RunResult version = host.Run({"--version"});
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, "kubectl varnis version 12.2.0 (2512090932)\n");
-  EXPECT_EQ(WithoutLogStamp(version.err), SetAsideLine(host, "", why));
+  MeasuredRun version = RunMeasured(host, {"--version"});
+  EXPECT_EQ(version.run.exit_status, 0);
+  EXPECT_EQ(version.run.out, "kubectl varnis version 12.2.0 (2512090932)\n");
+  EXPECT_EQ(WithoutLogStamp(version.run.err), SetAsideLine(host, "", why));
+  EXPECT_LT(version.max_rss_kib, kMemoryBoundKib);
 }
 
 TEST(DamagedFileTest, TheLogSaysWhereTheFileBrokeAndNothingItHeld) {

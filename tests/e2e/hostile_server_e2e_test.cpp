@@ -96,6 +96,18 @@ TEST(YamlAnswerTest, AliasLoopsBlowUpsAndDeepNestingAreDecodeFailures) {
     EXPECT_EQ(measured.run.err, ApiFailure(c.error));
     EXPECT_LT(measured.max_rss_kib, kMemoryBoundKib);
   }
+
+  // init reads the service's answers too: a loop there is the same decode failure, and nothing
+  // is saved as checked.
+  Fixture f;
+  f.server.On("GET", "/liveness", FakeResponse{200, "- &a [*a]", "text/plain"});
+  MeasuredRun init = RunMeasured(f.home,
+                                 {"init", "--auth-type", "scram-sha-512", "--username", "alice",
+                                  "--password", "pw", "--api-url", f.server.url()},
+                                 {.env = {{"KUBECONFIG", f.home.dir() + "/none"}}});
+  EXPECT_EQ(init.run.exit_status, 0);
+  EXPECT_THAT(init.run.err, HasSubstr("yaml: an alias refers to a node that contains it"));
+  EXPECT_LT(init.max_rss_kib, kMemoryBoundKib);
 }
 
 TEST(AnswerSizeTest, AnswersHeldInMemoryStopAtTheLimit) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,11 @@ MeasuredRun RunMeasured(const PluginHome& home, const std::vector<std::string>& 
   // time writes "Command exited with non-zero status N" before the figure when the run fails.
   while (std::getline(in, line)) last = line;
   if (!last.empty()) measured.max_rss_kib = std::stol(last);
+  // The figures in the test log, beside the bounds the tests assert.
+  std::string shown;
+  for (const std::string& arg : args) shown += " " + arg;
+  std::printf("[ measured ] kubectl-vn%s: peak %ld KiB, %.2f s, status %d\n", shown.c_str(),
+              measured.max_rss_kib, measured.seconds, measured.run.exit_status);
   return measured;
 }
 
