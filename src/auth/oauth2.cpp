@@ -1,6 +1,7 @@
 #include "auth/oauth2.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <thread>
 
@@ -24,13 +25,24 @@ std::string Text(const Json& json, const char* name) {
   return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Seconds given as a number or, by some servers, as a decimal text.
+// Seconds given as a number or, by some servers, as a decimal text, held within the longest
+// lifetime either way: a server's 1e300 or 18446744073709551615 would otherwise wrap (or be
+// undefined as an integer) and overflow the clock it is added to.
 long long Seconds(const Json& json, const char* name) {
   auto it = json.find(name);
   if (it == json.end()) return 0;
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number_float()) return static_cast<long long>(it->get<double>());
-  if (it->is_string()) return ParseInt(it->get<std::string>()).value_or(0);
+  if (it->is_number_unsigned()) {
+    return static_cast<long long>(
+        std::min(it->get<std::uint64_t>(), static_cast<std::uint64_t>(kMaxLifetime)));
+  }
+  if (it->is_number_integer()) return std::clamp(it->get<long long>(), -kMaxLifetime, kMaxLifetime);
+  if (it->is_number_float()) {
+    constexpr double kMost = static_cast<double>(kMaxLifetime);
+    return static_cast<long long>(std::clamp(it->get<double>(), -kMost, kMost));
+  }
+  if (it->is_string()) {
+    return std::clamp(ParseInt(it->get<std::string>()).value_or(0), -kMaxLifetime, kMaxLifetime);
+  }
   return 0;
 }
 

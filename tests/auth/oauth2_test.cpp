@@ -70,6 +70,29 @@ TEST(DeviceAuthorizationTest, PostsClientIdAndScopes) {
   EXPECT_EQ(server.requests()[0].Header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
+TEST(DeviceAuthorizationTest, NumbersBeyondTheClockAreHeldAtTheLongestLifetime) {
+  // Ten years of 366 days.
+  constexpr long long kLongest = 316224000;
+  struct Case {
+    std::string expires_in, interval;
+    long long expected_expires_in, expected_interval;
+  };
+  for (const Case& c : {Case{"1e300", "18446744073709551615", kLongest, kLongest},
+                        Case{"-1e300", "\"9223372036854775807\"", -kLongest, kLongest},
+                        Case{"600.9", "-9223372036854775808", 600, -kLongest}}) {
+    SCOPED_TRACE(c.expires_in + " " + c.interval);
+    FakeHttpServer server;
+    server.On("POST", "/device/auth",
+              FakeResponse{200, R"({"device_code":"dc","expires_in":)" + c.expires_in +
+                                    R"(,"interval":)" + c.interval + "}"});
+    auto device = RequestDeviceAuthorization(*PlainClient(), server.url() + "/device/auth",
+                                             "kubectl-vn", {"openid"});
+    ASSERT_TRUE(device) << device.error().message;
+    EXPECT_EQ(device->expires_in, c.expected_expires_in);
+    EXPECT_EQ(device->interval, c.expected_interval);
+  }
+}
+
 TEST(DeviceAuthorizationTest, ReportsRefusals) {
   FakeHttpServer server;
   server.On("POST", "/device/auth", Refusal("invalid_client", "client not found"));
@@ -151,12 +174,18 @@ TEST(RefreshTokenTest, UsesTheRefreshGrantAndKeepsAnUnrotatedRefreshToken) {
   struct Case {
     std::string answer;
     std::string refresh_token;
-    bool expires;
+    Expiry expiry;
   };
+  const auto second = std::chrono::floor<std::chrono::seconds>(now);
+  // A lifetime beyond the clock is held at ten years.
+  const auto longest = second + std::chrono::seconds(316224000);
   for (const Case& c :
        {Case{R"({"access_token":"new","refresh_token":"rotated","expires_in":"60"})", "rotated",
-             true},
-        Case{R"({"access_token":"new"})", "old", false}}) {
+             second + std::chrono::seconds(60)},
+        Case{R"({"access_token":"new"})", "old", std::nullopt},
+        Case{R"({"access_token":"new","expires_in":1e300})", "old", longest},
+        Case{R"({"access_token":"new","expires_in":18446744073709551615})", "old", longest},
+        Case{R"({"access_token":"new","expires_in":-1e300})", "old", std::nullopt}}) {
     SCOPED_TRACE(c.answer);
     FakeHttpServer server;
     server.On("POST", "/token", FakeResponse{200, c.answer});
@@ -164,7 +193,7 @@ TEST(RefreshTokenTest, UsesTheRefreshGrantAndKeepsAnUnrotatedRefreshToken) {
     ASSERT_TRUE(token) << token.error().message;
     EXPECT_EQ(token->access_token, "new");
     EXPECT_EQ(token->refresh_token, c.refresh_token);
-    EXPECT_EQ(token->expiry.has_value(), c.expires);
+    EXPECT_EQ(token->expiry, c.expiry);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].body,
               "client_id=kubectl-vn&grant_type=refresh_token&refresh_token=old");
