@@ -115,6 +115,20 @@ TEST(UrlTest, APasswordInTheAddressIsNeverShown) {
   EXPECT_THAT(run.out, HasSubstr("No topics found."));
   EXPECT_THAT(run.err, HasSubstr("REQUEST:"));
   EXPECT_THAT(run.out + run.err, Not(HasSubstr("s3cret")));
+
+  // The registry's log lines: its address and the curl line that repeats the request.
+  server.On("GET", "/groups/default/artifacts", FakeResponse{200, R"({"artifacts":[],"count":0})"});
+  const std::string with_password = "http://user:s3cret@" + server.url().substr(7);
+  traced.WriteFile("plugins/varnis/config.json",
+                   R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
+                   R"("endpoints":{"api-url":")" +
+                       with_password + R"(","schema-reg-url":")" + with_password + R"("}})");
+  RunResult schemas = traced.Run({"schemas", "--trace", "info"});
+  EXPECT_EQ(schemas.err, "");
+  EXPECT_THAT(schemas.out, HasSubstr("Schemas API endpoint : http://user:xxxxx@"));
+  EXPECT_THAT(schemas.out, HasSubstr(" http://user:xxxxx@" + server.url().substr(7) +
+                                     "/groups/default/artifacts?limit=500\n"));
+  EXPECT_THAT(schemas.out + schemas.err, Not(HasSubstr("s3cret")));
 }
 
 }  // namespace

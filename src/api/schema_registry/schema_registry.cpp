@@ -12,6 +12,7 @@
 #include "rest/request.h"
 #include "rest/transport.h"
 #include "rest/url_query.h"
+#include "rest/url_text.h"
 
 namespace vn::api::schemas {
 
@@ -96,7 +97,7 @@ std::string getSystemInfoEndpoint(const APIClient& api) {
 namespace {
 
 CallResult Get(const APIClient& api, const std::string& url) {
-  vnlog::Infof("Schemas API endpoint : %s", {url});
+  vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("GET", {kAcceptJson, kAuthorization}, url);
   return DoRequest(api, rest::GetRequest(url), CallResult::Want::kText);
 }
@@ -121,7 +122,7 @@ void Create(const APIClient& api, CallResult& result, const NewSchema& schema) {
     return;
   }
   std::string url = getArtifactsEndpoint(api);
-  vnlog::Infof("Schemas API endpoint : %s", {url});
+  vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("POST",
           {kAcceptJson,
            kAuthorization,
@@ -144,14 +145,14 @@ void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schem
   }
   if (test) {
     std::string url = getArtifactVersionTestEndpoint(api, schema.Name);
-    vnlog::Infof("Schema API endpoint : %s", {url});
+    vnlog::Infof("Schema API endpoint : %s", {rest::RedactedUrl(url)});
     LogCurl("PUT", {kAcceptJson, kAuthorization}, url, schema.Definition);
     result =
         DoRequest(api, rest::PutRequest(url).Body(schema.Definition), CallResult::Want::kNothing);
     return;
   }
   std::string url = getArtifactVersionsEndpoint(api, schema.Name);
-  vnlog::Infof("Schema API endpoint : %s", {url});
+  vnlog::Infof("Schema API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("POST",
           {kAcceptJson,
            kAuthorization,
@@ -168,7 +169,7 @@ void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schem
 CallResult Delete(const APIClient& api, std::string_view name) {
   vnlog::Infof("Schema name to delete : %s", {std::string(name)});
   std::string url = Artifact(api, name);
-  vnlog::Infof("Schemas API endpoint : %s", {url});
+  vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("DELETE", {kAuthorization}, url);
   return DoRequest(api, rest::DeleteRequest(url), CallResult::Want::kNothing);
 }
@@ -196,7 +197,7 @@ void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::str
     vnlog::Errorf("Error : %s", {body.error().message});
     return;
   }
-  vnlog::Infof("Schemas API endpoint : %s", {url});
+  vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("PUT", {{"Content-Type", "application/json"}, kAuthorization}, url, *body);
   result = DoRequest(api, rest::PutRequest(url).Body(std::move(*body)), CallResult::Want::kNothing);
 }
