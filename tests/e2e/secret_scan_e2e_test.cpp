@@ -31,6 +31,17 @@ constexpr char kStoredAccessToken[] = "stored-access-T0ken-5521";
 constexpr char kStoredRefreshToken[] = "stored-refresh-T0ken-8830";
 constexpr char kNewAccessToken[] = "fresh-access-T0ken-6612";
 constexpr char kNewRefreshToken[] = "fresh-refresh-T0ken-9901";
+constexpr char kGeoApiKey[] = "Geo-Api-K3y-7731";
+constexpr char kGeoPassword[] = "Geo-Scram-Pw-2284";
+
+// What `geo-cluster-connect` prints on a destination: its address, certificate and the SCRAM
+// credentials the geo-replicators use there, Base64-encoded.
+std::string GeoConnectionString() {
+  return Base64Encode(
+      std::string(R"({"api_address":"https://dest.example:9443","api_cert":"",)") +
+      R"("auth":"scram-sha-512","scram_sha_512_username":"georep",)" +
+      R"("scram_sha_512_password":")" + kGeoPassword + R"(","tls_cert":"","tls_key":""})");
+}
 
 // A secret and every Base64 form it can take inside a longer encoded text: for each of the three
 // alignments, the characters that depend on the secret's bytes alone.
@@ -49,10 +60,12 @@ std::vector<std::string> SecretForms() {
   std::vector<std::string> forms;
   for (const std::string& secret :
        {std::string(kPassword), std::string(kStoredAccessToken), std::string(kStoredRefreshToken),
-        std::string(kNewAccessToken), std::string(kNewRefreshToken)}) {
+        std::string(kNewAccessToken), std::string(kNewRefreshToken), std::string(kGeoApiKey),
+        std::string(kGeoPassword)}) {
     for (std::string& form : Forms(secret)) forms.push_back(std::move(form));
   }
   forms.push_back(Base64Encode(std::string(kUser) + ":" + kPassword));
+  forms.push_back(GeoConnectionString());
   return forms;
 }
 
@@ -102,6 +115,19 @@ const std::map<std::string, std::vector<std::string>>& Arguments() {
       {"kafka-user-acl-remove",
        {"--name", "scan-user", "--topic", "orders", "--operation", "read"}},
       {"kafka-user-delete", {"--name", "scan-user", "--force"}},
+      {"geo-cluster-add",
+       {"--api-address", "https://dest.example:9443", "--api-key", kGeoApiKey, "--name", "scan"}},
+      {"geo-cluster", {"--destination", "dest.example:9443"}},
+      {"geo-cluster-remove", {"--destination", "dest.example:9443", "--force"}},
+      {"geo-replicator-create", {"--destination", "dest.example:9443", "--topics", "orders"}},
+      {"geo-replicator-restart", {"--destination", "dest.example:9443", "--name", "r1"}},
+      {"geo-replicator-pause", {"--destination", "dest.example:9443", "--name", "r1"}},
+      {"geo-replicator-resume", {"--destination", "dest.example:9443", "--name", "r1"}},
+      {"geo-replicator-delete", {"--destination", "dest.example:9443", "--name", "r1"}},
+      {"geo-replicator-topics-add",
+       {"--destination", "dest.example:9443", "--name", "r1", "--topics", "pay"}},
+      {"geo-replicator-topics-remove",
+       {"--destination", "dest.example:9443", "--name", "r1", "--topics", "pay"}},
   };
   return rows;
 }
@@ -147,6 +173,9 @@ class SecretScanTest : public ::testing::Test {
       if (HasTraceFlag(name)) args.insert(args.end(), {"--trace", "info"});
       RunAndScan(args);
     }
+    // A destination described by a connection string (the other way to add one).
+    RunAndScan({"geo-cluster-add", "--cluster-connect", GeoConnectionString()});
+    RunAndScan({"geo-clusters", "--json"});
   }
 
   PluginHome home_;
