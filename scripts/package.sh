@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 
 build=${VN_PACKAGE_BUILD_DIR:-build-release}
 dist=${VN_DIST_DIR:-dist}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_WERROR=ON -DVN_BUILD_TESTS=OFF \
+# Not -DVN_WERROR: at -O3 GCC 12 warns of overlaps in std::string code that cannot happen
+# (-Wrestrict); the tested build (scripts/test.sh) keeps warnings as errors.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
   -DVN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target kubectl-vn
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
