@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.Get(".*", [&body](const httplib::Request&, httplib::Response& response) {
-    response.set_content(body, "application/json");
+    // With a charset the library sends the answer as it is, as curl -s receives it: its own gzip
+    // writes the answer in small pieces that stall on delayed acknowledgements (curl
+    // --compressed took 150 s for a 13 MB answer), which no real admin API does.
+    response.set_content(body, "application/json;charset=UTF-8");
   });
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {

@@ -24,15 +24,26 @@ void FdOutput::Put(std::string_view bytes) {
   if (escape_) {
     escaper_.Append(bytes, buffer_);
   } else {
-    buffer_.append(bytes);
+    Append(bytes);
+    return;
   }
   if (buffer_.size() >= kBufferBytes) WriteOut();
 }
 
 void FdOutput::WriteRaw(std::string_view bytes) {
   escaper_.Finish(buffer_);
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferBytes) WriteOut();
+  Append(bytes);
+}
+
+void FdOutput::Append(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() < kBufferBytes) {
+    buffer_.append(bytes);
+    return;
+  }
+  // A large piece (an answer printed as received) goes out from where it is, not through a
+  // copy in the buffer.
+  WriteOut();
+  WriteAll(bytes);
 }
 
 void FdOutput::Finish() {
@@ -41,7 +52,11 @@ void FdOutput::Finish() {
 }
 
 void FdOutput::WriteOut() {
-  std::string_view left = buffer_;
+  WriteAll(buffer_);
+  buffer_.clear();
+}
+
+void FdOutput::WriteAll(std::string_view left) {
   // After a failed write the rest cannot arrive whole anyway: it is dropped, not retried.
   while (!left.empty() && error_ == 0) {
     ssize_t n = ::write(fd_, left.data(), left.size());
@@ -52,7 +67,6 @@ void FdOutput::WriteOut() {
     }
     left.remove_prefix(static_cast<std::size_t>(n));
   }
-  buffer_.clear();
 }
 
 FdOutput::int_type FdOutput::overflow(int_type c) {

@@ -33,7 +33,10 @@ class FdOutput : public std::streambuf {
 
  private:
   void Put(std::string_view bytes);
+  // Buffers `bytes` unescaped, or writes out the buffer and then `bytes` when they would fill it.
+  void Append(std::string_view bytes);
   void WriteOut();
+  void WriteAll(std::string_view bytes);
 
   int fd_;
   bool escape_;

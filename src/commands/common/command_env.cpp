@@ -28,7 +28,8 @@ void ReportIncorrectUsage(CommandEnv& env) {
 
 void PrintJson(ui::UI& ui, const std::string& json) {
   // The answer as it came, byte for byte, also on a terminal.
-  ui::WriteRaw(ui.Writer(), json + "\n");
+  ui::WriteRaw(ui.Writer(), json);
+  ui::WriteRaw(ui.Writer(), "\n");
 }
 
 }  // namespace vn::commands
