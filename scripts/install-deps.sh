@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
-  libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev libzip-dev libssl-dev zlib1g-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev libzip-dev libzip4 libssl-dev zlib1g-dev
   libutf8proc-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   jq curl bsdextrautils hyperfine ccache
   # The memory bounds of the end-to-end tests are measured by GNU time under prlimit.

@@ -45,6 +45,8 @@ const std::map<std::string, Operation, std::less<>>& GetCommandActionBindings() 
       {"schema-add", SchemaAddCmd},
       {"schema-modify", SchemaModifyCmd},
       {"schema-remove", SchemaRemoveCmd},
+      {"schemas-export", SchemasExportCmd},
+      {"schemas-import", SchemasImportCmd},
       {"geo-clusters", GeoClustersCmd},
       {"geo-cluster", GeoClusterCmd},
       {"geo-cluster-add", GeoClusterAddCmd},

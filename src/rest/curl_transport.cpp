@@ -75,6 +75,12 @@ struct Exchange {
   std::string callback_error;
   // Bytes of a successful answer's body that may be held in memory.
   std::uint64_t answer_limit = 0;
+  // A successful answer's body goes to the request's sink instead of memory.
+  const BodySink* sink = nullptr;
+  bool streaming = false;
+  // A streamed request body and how much of it has gone out.
+  const BodySource* source = nullptr;
+  long long sent = 0;
 };
 
 std::string_view TrimLine(std::string_view line) {
@@ -93,6 +99,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       response.header.clear();
       response.body.clear();
       exchange->headers_done = false;
+      exchange->streaming = false;
       size_t space = line.find(' ');
       response.status_code =
           space == std::string_view::npos
@@ -101,6 +108,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (line.empty()) {
       if (response.status_code >= 200) {
         exchange->headers_done = true;
+        exchange->streaming = exchange->sink != nullptr && response.status_code <= 299;
+        if (exchange->streaming) return bytes;
         // One allocation for the whole body when its length is announced.
         auto length = ParseInt(HeaderGet(response.header, "Content-Length"));
         if (length && *length > 0) {
@@ -124,6 +133,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   size_t bytes = size * count;
+  if (exchange->streaming) {
+    try {
+      if (Status taken = (*exchange->sink)(std::string_view(data, bytes)); !taken) {
+        exchange->callback_error = taken.error().message;
+        return 0;
+      }
+    } catch (const std::exception& e) {
+      exchange->callback_error = e.what();
+      return 0;
+    }
+    return bytes;
+  }
   Response& response = exchange->response;
   bool failed = response.status_code < 200 || response.status_code > 299;
   // A failed answer's body only carries a message: enough of it is kept, and the rest is not
@@ -146,6 +167,33 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   return bytes;
+}
+
+size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const BodySource& source = *exchange->source;
+  long long left = source.length - exchange->sent;
+  size_t room =
+      static_cast<size_t>(std::min<long long>(left, static_cast<long long>(size * count)));
+  if (room == 0) return 0;
+  try {
+    Result<size_t> read = source.read(buffer, room);
+    if (!read) {
+      exchange->callback_error = read.error().message;
+      return CURL_READFUNC_ABORT;
+    }
+    // A body shorter than announced would leave the server waiting for the rest.
+    if (*read == 0) {
+      exchange->callback_error = "the body ended after " + std::to_string(exchange->sent) + " of " +
+                                 std::to_string(source.length) + " bytes";
+      return CURL_READFUNC_ABORT;
+    }
+    exchange->sent += static_cast<long long>(*read);
+    return *read;
+  } catch (const std::exception& e) {
+    exchange->callback_error = e.what();
+    return CURL_READFUNC_ABORT;
+  }
 }
 
 // "GET" -> "Get": the form errors of HTTP clients usually name the method in.
@@ -238,9 +286,16 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
   set(option, &blob);
 }
 
+// The streamed parts of an exchange: a body read as it is sent (`body` is then null) and where
+// a successful answer's body goes. Either may be null.
+struct Streams {
+  const BodySource* source = nullptr;
+  const BodySink* sink = nullptr;
+};
+
 // One exchange, without following a redirect; `location` receives where a redirect points.
 Result<Response> Perform(const TransportOptions& options, const Hop& hop, const std::string* body,
-                         const TransportLimits& limits, std::string& location) {
+                         Streams streams, const TransportLimits& limits, std::string& location) {
   std::string proxy;
   if (options.proxy) {
     proxy = *options.proxy;
@@ -279,6 +334,7 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
 
   Exchange exchange;
   exchange.answer_limit = limits.answer_bytes;
+  if (streams.sink != nullptr && *streams.sink) exchange.sink = streams.sink;
   char error_buffer[CURL_ERROR_SIZE] = {};
   OptionSetter set(curl, handle);
   set(CURLOPT_URL, hop.url.c_str());
@@ -309,7 +365,14 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
 
   const std::string& method = hop.method;
   bool sends_body = body != nullptr || method == "POST" || method == "PUT" || method == "PATCH";
-  if (sends_body) {
+  if (streams.source != nullptr) {
+    exchange.source = streams.source;
+    set(CURLOPT_POST, 1L);
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(streams.source->length));
+    set(CURLOPT_READFUNCTION, OnRead);
+    set(CURLOPT_READDATA, &exchange);
+    if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (sends_body) {
     static const std::string kEmpty;
     const std::string& sent = body != nullptr ? *body : kEmpty;
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sent.size()));
@@ -411,7 +474,10 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   for (int redirects = 0;; ++redirects) {
     std::string location;
     const std::string* body = hop.with_body && request.body ? &*request.body : nullptr;
-    auto response = Perform(options_, hop, body, limits, location);
+    // A streamed body is read once: a redirect that repeats it fails when it finds it spent.
+    Streams streams{hop.with_body && request.body_source ? &*request.body_source : nullptr,
+                    &request.body_sink};
+    auto response = Perform(options_, hop, body, streams, limits, location);
     if (!response || !IsFollowedRedirect(response->status_code) || location.empty()) {
       return response;
     }

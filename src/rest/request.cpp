@@ -113,7 +113,20 @@ Request& Request::File(const std::string& field, std::string file_name, std::str
 
 Request& Request::Body(std::string bytes) {
   body_ = std::move(bytes);
+  body_source_.reset();
   body_error_.reset();
+  return *this;
+}
+
+Request& Request::BodyFrom(BodySource source) {
+  body_source_ = std::move(source);
+  body_.reset();
+  body_error_.reset();
+  return *this;
+}
+
+Request& Request::BodyTo(BodySink sink) {
+  body_sink_ = std::move(sink);
   return *this;
 }
 
@@ -173,9 +186,12 @@ Result<HttpRequest> Request::Build() const {
     built.body = EncodeQuery(form_params_);
   } else if (body_error_) {
     return Fail("Invalid JSON request: " + JsonExceptionText(*body_error_));
+  } else if (body_source_) {
+    built.body_source = body_source_;
   } else {
     built.body = body_;
   }
+  built.body_sink = body_sink_;
   return built;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -18,12 +19,28 @@ struct File {
   std::string type;
 };
 
+/// A body read piece by piece while it is sent (an upload from a file), so it is never held
+/// whole in memory. Its length is known before sending and goes out as Content-Length.
+struct BodySource {
+  long long length = 0;
+  /// Fills at most `size` bytes of `buffer` and says how many; 0 only at the end.
+  std::function<Result<size_t>(char* buffer, size_t size)> read;
+};
+
+/// Receives the body of a successful (2xx) answer piece by piece as it arrives (a download into
+/// a file) instead of memory; a failure stops the transfer. Other answers are read as usual.
+using BodySink = std::function<Status(std::string_view piece)>;
+
 /// A request ready for the transport: method (never empty), final URL, headers and body.
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
   Header header;
   std::optional<std::string> body;
+  /// A streamed body, sent instead of `body`.
+  std::optional<BodySource> body_source;
+  /// Where a successful answer's body goes; none keeps it in the Response.
+  BodySink body_sink;
 };
 
 /// A JSON library exception text without the library's "[json.exception...] " prefix.
@@ -51,6 +68,10 @@ class Request {
                 std::string type = {});
   /// A body sent as these bytes.
   Request& Body(std::string bytes);
+  /// A body read from `source` while it is sent.
+  Request& BodyFrom(BodySource source);
+  /// A successful answer's body handed to `sink` as it arrives.
+  Request& BodyTo(BodySink sink);
   /// A body sent as the JSON encoding of `value` (building fails with "Invalid JSON request: %v"
   /// when it cannot be encoded).
   Request& JsonBody(const nlohmann::json& value);
@@ -86,6 +107,8 @@ class Request {
   Values form_params_;
   std::map<std::string, std::vector<rest::File>> files_;
   std::optional<std::string> body_;
+  std::optional<BodySource> body_source_;
+  BodySink body_sink_;
   std::optional<std::string> body_error_;
 };
 

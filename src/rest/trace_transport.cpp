@@ -48,6 +48,8 @@ std::string DumpRequest(const HttpRequest& request, bool with_body) {
   AppendHeaders(dump, request.header);
   if (request.body && !request.header.contains("Content-Length")) {
     dump += "Content-Length: " + std::to_string(request.body->size()) + "\r\n";
+  } else if (request.body_source && !request.header.contains("Content-Length")) {
+    dump += "Content-Length: " + std::to_string(request.body_source->length) + "\r\n";
   }
   dump += "\r\n";
   if (with_body && request.body) dump += *request.body;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,21 @@ inline std::vector<std::string> Sent(const FakeHttpServer& server) {
     lines.push_back(request.Line() + (request.body.empty() ? "" : " " + request.body));
   }
   return lines;
+}
+
+/// The regular files in `home` besides the plug-in's own, sorted, as paths relative to it: what a
+/// command left behind (a leftover temporary file shows here).
+inline std::vector<std::string> UserFiles(const PluginHome& home) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.dir())) {
+    std::string name = entry.path().lexically_relative(home.dir()).string();
+    if (entry.is_regular_file() && !name.starts_with("bin/") && !name.starts_with("plugins/") &&
+        name != "config.json") {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 /// What Failed writes on standard error for `message`.

@@ -36,19 +36,7 @@ struct CertFixture {
       lines.push_back(r.Line() + " " + r.Header("Accept"));
     return lines;
   }
-  // The files in the home besides the plug-in's own, so a leftover temporary file shows.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(home.dir())) {
-      std::string name = entry.path().lexically_relative(home.dir()).string();
-      if (entry.is_regular_file() && !name.starts_with("bin/") && !name.starts_with("plugins/") &&
-          name != "config.json") {
-        names.push_back(name);
-      }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return UserFiles(home); }
 };
 
 FakeResponse Binary(const std::string& body, std::string password_header = kPasswordHeader) {

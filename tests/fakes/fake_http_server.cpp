@@ -62,8 +62,16 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
     // lets stop() return at once instead of waiting out the keep-alive time.
     if (!keep_alive_) res.set_header("Connection", "close");
     for (const auto& [key, value] : answer.headers) res.set_header(key, value);
-    if (!answer.body.empty() || !answer.content_type.empty())
+    if (answer.stream) {
+      res.set_content_provider(
+          answer.stream->length, answer.content_type,
+          [piece = answer.stream->piece](size_t offset, size_t, httplib::DataSink& sink) {
+            std::string bytes = piece(offset);
+            return !bytes.empty() && sink.write(bytes.data(), bytes.size());
+          });
+    } else if (!answer.body.empty() || !answer.content_type.empty()) {
       res.set_content(answer.body, answer.content_type.c_str());
+    }
   };
   impl_->server.Get(".*", serve);
   impl_->server.Post(".*", serve);

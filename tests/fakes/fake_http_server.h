@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +34,15 @@ struct FakeResponse {
   std::string body;
   std::string content_type = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
+
+  /// Instead of `body`, an answer of `length` bytes sent piece by piece (a large answer that is
+  /// never held whole): `piece(offset)` gives the bytes from `offset` on. An empty piece before
+  /// the end cuts the answer off there and closes the connection.
+  struct Stream {
+    size_t length = 0;
+    std::function<std::string(size_t offset)> piece;
+  };
+  std::optional<Stream> stream;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

@@ -439,3 +439,120 @@ TEST(YamlToJsonTest, AliasesExpandOnceAndNeverWithoutEnd) {
 
 }  // namespace
 }  // namespace vn::rest
+
+namespace vn::rest {
+namespace {
+
+// A body source over a text, read `step` bytes at a time.
+BodySource TextSource(const std::string& text, size_t step) {
+  auto offset = std::make_shared<size_t>(0);
+  return BodySource{static_cast<long long>(text.size()),
+                    [text, step, offset](char* buffer, size_t size) -> Result<size_t> {
+                      size_t n = std::min({size, step, text.size() - *offset});
+                      std::copy_n(text.data() + *offset, n, buffer);
+                      *offset += n;
+                      return n;
+                    }};
+}
+
+TEST(StreamingTest, UploadIsSentByteForByteWithItsLength) {
+  RawHttpServer server("HTTP/1.1 204 No Content\r\n\r\n");
+  Client client(Direct());
+  std::string body(300000, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 % 251);
+  Outcome sent = client.Do(PostRequest(server.url() + "/import")
+                               .Set("Content-Type", "application/zip")
+                               .BodyFrom(TextSource(body, 1000)));
+  ASSERT_TRUE(sent.ok()) << sent.error->message;
+  std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  size_t head_end = requests[0].find("\r\n\r\n");
+  std::string head = requests[0].substr(0, head_end);
+  EXPECT_TRUE(head.starts_with("POST /import HTTP/1.1\r\n")) << head;
+  EXPECT_NE(head.find("\r\nContent-Length: 300000"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Transfer-Encoding"), std::string::npos) << head;
+  EXPECT_TRUE(requests[0].substr(head_end + 4) == body);
+}
+
+TEST(StreamingTest, UploadFailuresStopTheRequest) {
+  struct Case {
+    std::string name;
+    BodySource source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"read error",
+       {10, [](char*, size_t) -> Result<size_t> { return Fail("read /tmp/a.zip: I/O error"); }},
+       "read /tmp/a.zip: I/O error"},
+      {"shorter than announced",
+       {10, TextSource("12345", 5).read},
+       "the body ended after 5 of 10 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpServer server("HTTP/1.1 204 No Content\r\n\r\n");
+    Client client(Direct());
+    Outcome sent = client.Do(PostRequest(server.url() + "/import").BodyFrom(c.source));
+    ASSERT_FALSE(sent.ok());
+    EXPECT_EQ(sent.error->message, "Post \"" + server.url() + "/import\": " + c.error);
+  }
+}
+
+TEST(StreamingTest, SuccessfulAnswerGoesToTheSinkOthersToMemory) {
+  std::string archive(200000, 'z');
+  FakeHttpServer server;
+  server.On("GET", "/export", FakeResponse{200, archive, "application/zip"});
+  server.On("GET", "/missing", FakeResponse{404, R"({"message":"no"})"});
+  Client client(Direct());
+  std::string received;
+  int pieces = 0;
+  BodySink sink = [&](std::string_view piece) -> Status {
+    received.append(piece);
+    ++pieces;
+    return {};
+  };
+  std::string bytes;
+  Outcome streamed =
+      client.Do(GetRequest(server.url() + "/export").BodyTo(sink), Target::Bytes(bytes));
+  ASSERT_TRUE(streamed.ok()) << streamed.error->message;
+  EXPECT_TRUE(received == archive);
+  EXPECT_GT(pieces, 1);
+  EXPECT_EQ(bytes, "");
+
+  received.clear();
+  ErrorBody error;
+  Outcome refused = client.Do(GetRequest(server.url() + "/missing").BodyTo(sink),
+                              Target::Bytes(bytes), Target::Into(error));
+  EXPECT_TRUE(refused.ok());
+  EXPECT_EQ(refused.status_code(), 404);
+  EXPECT_EQ(error.message, "no");
+  EXPECT_EQ(received, "");
+}
+
+TEST(StreamingTest, SinkFailureOrCutAnswerFails) {
+  RawHttpServer server;
+  server.CloseAfterAnswer(true);
+  Client client(Direct());
+  std::string url = server.url() + "/export";
+  std::string bytes;
+
+  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+  BodySink full = [](std::string_view) -> Status { return Fail("write /x.zip: no space"); };
+  Outcome stopped = client.Do(GetRequest(url).BodyTo(full), Target::Bytes(bytes));
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error->message, "Get \"" + url + "\": write /x.zip: no space");
+
+  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+  std::string received;
+  BodySink sink = [&](std::string_view piece) -> Status {
+    received.append(piece);
+    return {};
+  };
+  Outcome cut = client.Do(GetRequest(url).BodyTo(sink), Target::Bytes(bytes));
+  ASSERT_FALSE(cut.ok());
+  EXPECT_TRUE(cut.error->message.starts_with("Get \"" + url + "\": ")) << cut.error->message;
+  EXPECT_EQ(received, "partial");
+}
+
+}  // namespace
+}  // namespace vn::rest

@@ -6,6 +6,7 @@
 
 #include "sim/sim_fixture.h"
 #include "vn-sim/router.h"
+#include "vn-sim/zip_archive.h"
 
 namespace vn::sim::testing {
 namespace {
@@ -110,6 +111,44 @@ TEST(SimSchemaRegistryTest, ServedUnderRegistryWithCredentials) {
   EXPECT_EQ(listing.json()["artifacts"][0]["id"], "orders");
   EXPECT_EQ(sim.Get("/registry/system/info").json()["version"], "2.6.1.Final");
   EXPECT_EQ(sim.GetWithAuthorization("/registry/groups/default/artifacts", "").status, 401);
+}
+
+TEST(SimSchemaRegistryTest, ExportArchiveImportsIntoAnotherRegistry) {
+  SchemaRegistry source = FixedClockRegistry();
+  SeedSchemas(source);
+  ASSERT_EQ(
+      source.Handle(Request("PUT", R"({"state":"DEPRECATED"})"), Path("orders/versions/1/state"))
+          .status,
+      204);
+  for (const std::vector<std::string>& path : std::vector<std::vector<std::string>>{
+           {"admin", "export"}, {"apis", "registry", "v3", "admin", "export"}}) {
+    SimAnswer exported = source.Handle(Request("GET"), path);
+    ASSERT_EQ(exported.status, 200);
+    EXPECT_EQ(exported.content_type, "application/zip");
+    auto entries = ReadZip(exported.body);
+    ASSERT_TRUE(entries) << entries.error().message;
+    std::vector<std::string> names;
+    for (const auto& entry : *entries) names.push_back(entry.first);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "default/orders/1.ArtifactVersion.json", "default/orders/1.Content.json",
+                  "default/orders/2.ArtifactVersion.json", "default/orders/2.Content.json",
+                  "default/payments/1.ArtifactVersion.json", "default/payments/1.Content.json"}));
+
+    SchemaRegistry target = FixedClockRegistry();
+    target.Add("payments", "9.9.9", R"({"type":"string"})");
+    EXPECT_EQ(target.Handle(Request("POST", exported.body), {"admin", "import"}).status, 204);
+    json versions = json::parse(target.Handle(Request("GET"), Path("orders/versions")).body);
+    ASSERT_EQ(versions["count"], 2);
+    EXPECT_EQ(versions["versions"][0]["name"], "1.0.0");
+    EXPECT_EQ(versions["versions"][0]["state"], "DEPRECATED");
+    EXPECT_EQ(versions["versions"][1]["name"], "1.1.0");
+    // A schema the registry already holds is left as it was.
+    json payments = json::parse(target.Handle(Request("GET"), Path("payments/versions")).body);
+    EXPECT_EQ(payments["count"], 1);
+    EXPECT_EQ(payments["versions"][0]["name"], "9.9.9");
+  }
+  EXPECT_EQ(source.Handle(Request("POST", "not a zip"), {"admin", "import"}).status, 400);
 }
 
 }  // namespace

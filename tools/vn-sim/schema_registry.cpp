@@ -1,10 +1,14 @@
 #include "vn-sim/schema_registry.h"
 
+#include <algorithm>
 #include <ctime>
+#include <set>
+#include <tuple>
 
 #include "core/strings.h"
 #include "vn-sim/body.h"
 #include "vn-sim/router.h"
+#include "vn-sim/zip_archive.h"
 
 namespace vn::sim {
 
@@ -143,6 +147,17 @@ SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments
                         {"version", "2.6.1.Final"},
                         {"builtOn", "2025-01-01T00:00:00Z"}});
   }
+  // The archive of every schema: the legacy path and the version 3 one.
+  bool v3 = segments.size() == 5 && segments[0] == "apis" && segments[1] == "registry" &&
+            segments[2] == "v3" && segments[3] == "admin";
+  if ((segments.size() == 2 && segments[0] == "admin") || v3) {
+    const std::string& operation = segments.back();
+    if (operation == "export" && method == "GET") return Export();
+    if (operation == "import" && method == "POST") return Import(request.body);
+    if (operation == "export" || operation == "import") {
+      return RegistryError(405, "Method not allowed.");
+    }
+  }
   if (segments.size() < 3 || segments[0] != "groups" || segments[2] != "artifacts") {
     return RegistryError(404, "Not found: " + request.path);
   }
@@ -241,6 +256,68 @@ SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments
     }
   }
   return RegistryError(404, "Not found: " + request.method + " " + request.path);
+}
+
+// Each version as two entries, "<group>/<id>/<version>.ArtifactVersion.json" (its metadata) and
+// "<group>/<id>/<version>.Content.json" (its definition).
+SimAnswer SchemaRegistry::Export() {
+  std::vector<ZipEntry> entries;
+  {
+    std::lock_guard lock(mu_);
+    for (const auto& [id, schema] : schemas_) {
+      for (const StoredSchemaVersion& version : schema.versions) {
+        std::string prefix = std::string(kGroup) + "/" + id + "/" + version.id;
+        entries.emplace_back(prefix + ".ArtifactVersion.json", VersionJson(schema, version).dump());
+        entries.emplace_back(prefix + ".Content.json", version.content);
+      }
+    }
+  }
+  Result<std::string> archive = MakeZip(entries);
+  if (!archive) return RegistryError(500, archive.error().message);
+  return {200, std::move(*archive), {}, "application/zip"};
+}
+
+// Adds the schemas of an exported archive that the registry does not hold yet, every version in
+// order; schemas it already holds are left as they are.
+SimAnswer SchemaRegistry::Import(const std::string& body) {
+  Result<std::vector<ZipEntry>> entries = ReadZip(body);
+  if (!entries) return RegistryError(400, "The archive cannot be read: " + entries.error().message);
+  std::map<std::string, std::string> contents(entries->begin(), entries->end());
+  struct Imported {
+    std::string id, version, label, state, description, content;
+  };
+  std::vector<Imported> versions;
+  for (const auto& [name, text] : *entries) {
+    constexpr std::string_view kMeta = ".ArtifactVersion.json";
+    if (!name.ends_with(kMeta)) continue;
+    std::string prefix = name.substr(0, name.size() - kMeta.size());
+    auto content = contents.find(prefix + ".Content.json");
+    Json meta = Json::parse(text, nullptr, false);
+    if (content == contents.end() || !meta.is_object()) {
+      return RegistryError(400, "The archive entry " + name + " is incomplete.");
+    }
+    versions.push_back({meta.value("id", ""), meta.value("version", ""), meta.value("name", ""),
+                        meta.value("state", "ENABLED"), meta.value("description", ""),
+                        content->second});
+  }
+  // Versions in the order the registry numbered them.
+  std::stable_sort(versions.begin(), versions.end(), [](const Imported& a, const Imported& b) {
+    long long left = ParseInt(a.version).value_or(0), right = ParseInt(b.version).value_or(0);
+    return std::tie(a.id, left) < std::tie(b.id, right);
+  });
+  std::lock_guard lock(mu_);
+  std::set<std::string> existing;
+  for (const auto& [id, schema] : schemas_) existing.insert(id);
+  for (const Imported& version : versions) {
+    if (existing.contains(version.id)) continue;
+    auto added =
+        AddVersion(version.id, version.label, version.content, !schemas_.contains(version.id));
+    if (!added) return RegistryError(added.error());
+    StoredSchemaVersion& stored = schemas_[version.id].versions.back();
+    stored.state = version.state;
+    stored.description = version.description;
+  }
+  return {204, "", {}};
 }
 
 void SeedSchemas(SchemaRegistry& registry) {

@@ -35,7 +35,8 @@ struct StoredSchema {
 
 /// The schema registry the simulator serves under /registry (set `schema-reg-url` to
 /// <address>/registry): the artifacts of the group "default" with their versions, states and
-/// metadata, the compatibility test and the system information. Thread-safe.
+/// metadata, the compatibility test, the system information, and the export and import of every
+/// schema as one zip archive. Thread-safe.
 class SchemaRegistry {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -52,6 +53,8 @@ class SchemaRegistry {
   ApiResult<Json> AddVersion(const std::string& id, const std::string& label,
                              const std::string& content, bool create);
   std::string Now() const;
+  SimAnswer Export();
+  SimAnswer Import(const std::string& body);
 
   Clock clock_;
   std::mutex mu_;

@@ -202,6 +202,51 @@ void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::str
   result = DoRequest(api, rest::PutRequest(url).Body(std::move(*body)), CallResult::Want::kNothing);
 }
 
+namespace {
+
+// The export or import path for the registry's version; `operation` is "export" or "import".
+std::string AdminEndpoint(const APIClient& api, const std::string& operation) {
+  bool v3 = false;
+  if (Result<SystemInfo> info = fetchSystemInfo(api); !info) {
+    vnlog::Warningf("Failed to fetch system info: %v. Using legacy " + operation + " endpoint.",
+                    {info.error().message});
+  } else if (isVersionAtLeast(info->Version, 3)) {
+    v3 = true;
+    vnlog::Infof("Using v3 " + operation + " endpoint for Apicurio version %s", {info->Version});
+  } else {
+    vnlog::Infof("Using legacy " + operation + " endpoint for Apicurio version %s",
+                 {info->Version});
+  }
+  std::string url;
+  if (operation == "export") {
+    url = v3 ? getArtifactsV3ExportEndpoint(api) : getArtifactsExportEndpoint(api);
+  } else {
+    url = v3 ? getArtifactsV3ImportEndpoint(api) : getArtifactsImportEndpoint(api);
+  }
+  vnlog::Infof("Schemas " + operation + " API endpoint : %s", {url});
+  return url;
+}
+
+}  // namespace
+
+CallResult Export(const APIClient& api, rest::BodySink sink) {
+  std::string url = AdminEndpoint(api, "export");
+  LogCurl("GET", {{"Accept", "application/zip"}, kAuthorization}, url);
+  return DoRequest(api,
+                   rest::GetRequest(url).Set("Accept", "application/zip").BodyTo(std::move(sink)),
+                   CallResult::Want::kBytes);
+}
+
+CallResult Import(const APIClient& api, rest::BodySource archive) {
+  std::string url = AdminEndpoint(api, "import");
+  vnlog::Infof("%s", {CurlLine("GET", {{"Content-Type", "application/zip"}, kAuthorization}, url) +
+                      " -X POST -T '<zip file name>'"});
+  return DoRequest(
+      api,
+      rest::PostRequest(url).Set("Content-Type", "application/zip").BodyFrom(std::move(archive)),
+      CallResult::Want::kNothing);
+}
+
 Result<SystemInfo> fetchSystemInfo(const APIClient& api) {
   SystemInfo info;
   ErrorResponseBody error_body;

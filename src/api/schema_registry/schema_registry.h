@@ -54,6 +54,12 @@ void Modify(const APIClient& api, CallResult& result, std::string_view name,
 /// PUT of `record` as JSON to `url`.
 void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::string& url,
                         const nlohmann::ordered_json& record);
+/// GET of the registry's export archive (the version 3 path when the system information reports
+/// version 3 or later, else the legacy one), its body handed to `sink` as it arrives.
+CallResult Export(const APIClient& api, rest::BodySink sink);
+/// POST of an archive to the registry's import path (chosen as for Export), read from `archive`
+/// as it is sent.
+CallResult Import(const APIClient& api, rest::BodySource archive);
 /// GET of the registry's system information; an answer of 400 or above fails with
 /// "failed to fetch system info: <status>".
 Result<SystemInfo> fetchSystemInfo(const APIClient& api);

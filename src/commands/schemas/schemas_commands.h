@@ -16,5 +16,9 @@ void SchemaAddCmd(CommandEnv& env);
 void SchemaModifyCmd(CommandEnv& env);
 /// schema-remove: a schema with all its versions.
 void SchemaRemoveCmd(CommandEnv& env);
+/// schemas-export: the registry's export archive written to a file.
+void SchemasExportCmd(CommandEnv& env);
+/// schemas-import: an archive sent to the registry's import.
+void SchemasImportCmd(CommandEnv& env);
 
 }  // namespace vn::commands

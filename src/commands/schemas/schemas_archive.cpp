@@ -1,0 +1,238 @@
+// schemas-export and schemas-import: the registry's whole content as one zip archive, moved
+// between the registry and a local file without being held in memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "api/rest_error.h"
+#include "api/schema_registry/artifact_listing.h"
+#include "api/schema_registry/schema_registry.h"
+#include "commands/common/output_file.h"
+#include "commands/common/trace_setup.h"
+#include "commands/schemas/schema_shared.h"
+#include "commands/schemas/schemas_commands.h"
+#include "commands/schemas/zip_entries.h"
+#include "i18n/i18n.h"
+#include "log/vnlog.h"
+
+namespace vn::commands {
+
+namespace {
+
+// The target named by --file: missing parent directories are made.
+constexpr OutputFileMessages kNamedFile = {
+    .invalid_path = {"SCHEMAS_EXPORT_INVALID_PATH", NameShown::kAsGiven},
+    .failed_to_create_dir = "SCHEMAS_EXPORT_FAILED_TO_CREATE_DIR",
+    .permission_failure = {"SCHEMAS_EXPORT_PERMISSION_FAILURE"},
+    .existing_file_error = {"SCHEMAS_EXPORT_EXISTING_FILE_ERROR"},
+    .directory = {"SCHEMAS_EXPORT_DIRECTORY_PASSED_AS_FILENAME", NameShown::kAsGiven},
+    .overwrite_prompt = {"SCHEMAS_EXPORT_OVERWRITE_PROMPT"},
+    .prompt_response_error = "SCHEMAS_EXPORT_PROMPT_RESPONSE_ERROR",
+    .cancel = {"SCHEMAS_EXPORT_CANCEL_COMMAND"},
+    .open_permission_failure = {"SCHEMAS_EXPORT_PERMISSION_FAILURE"},
+    .file_failure = {"SCHEMAS_EXPORT_FILE_FAILURE"},
+};
+
+// The default "schemas.zip" in the working directory: no directory is made, a directory of that
+// name has its own message, and a name that cannot be made absolute shows as empty.
+constexpr OutputFileMessages kDefaultFile = {
+    .invalid_path = {"SCHEMAS_EXPORT_INVALID_PATH", NameShown::kAbsolute},
+    .existing_file_error = {"SCHEMAS_EXPORT_EXISTING_FILE_ERROR"},
+    .directory = {"SCHEMAS_EXPORT_EXISTING_DIR_ERROR"},
+    .overwrite_prompt = {"SCHEMAS_EXPORT_OVERWRITE_PROMPT"},
+    .prompt_response_error = "SCHEMAS_EXPORT_PROMPT_RESPONSE_ERROR",
+    .cancel = {"SCHEMAS_EXPORT_CANCEL_COMMAND"},
+    .open_permission_failure = {"SCHEMAS_EXPORT_PERMISSION_FAILURE"},
+    .file_failure = {"SCHEMAS_EXPORT_FILE_FAILURE"},
+};
+
+constexpr std::string_view kSchemaEntrySuffix = "/1.ArtifactVersion.json";
+
+// A failed registry call; a 404 means the registry offers no such operation.
+void ReportRegistryFailure(ui::UI& ui, const Error& error, std::string_view command) {
+  ReportApiFailure(ui, error);
+  if (api::IsRestError(error, 404)) {
+    ui.Failed(T("COMMAND_NOT_SUPPORTED", {{"CommandName", std::string(command)}}));
+  }
+}
+
+std::optional<OutputPath> PrepareExportPath(ui::UI& ui, const config::Config& config) {
+  if (!config.File.empty()) {
+    vnlog::Infof("File parameter passed to command %s", {config.File});
+    std::optional<OutputPath> path = PrepareOutputPath(ui, config.File, config.Force, kNamedFile);
+    if (path) {
+      vnlog::Infof("Absolute path for supplied file param: %s", {path->absolute});
+      if (!path->existed) {
+        vnlog::Info({"File does not exist. Creating parent directories if required"});
+        vnlog::Info({"Directories successfully created or already existed"});
+      }
+    }
+    return path;
+  }
+  vnlog::Info({"generating default filename"});
+  std::optional<OutputPath> path = PrepareOutputPath(ui, "schemas.zip", config.Force, kDefaultFile);
+  if (path) vnlog::Infof("Absolute path for: %s", {path->absolute});
+  return path;
+}
+
+// An open file read from the start as a request body, its length taken when it was opened.
+class FileBody {
+ public:
+  static Result<rest::BodySource> Open(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(SystemError("open", path));
+    auto file = std::shared_ptr<FileBody>(new FileBody(fd, path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Fail(SystemError("stat", path));
+    return rest::BodySource{static_cast<long long>(st.st_size),
+                            [file](char* buffer, size_t size) { return file->Read(buffer, size); }};
+  }
+  ~FileBody() { ::close(fd_); }
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+
+ private:
+  FileBody(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+  static std::string SystemError(std::string_view what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+  }
+
+  Result<size_t> Read(char* buffer, size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) return Fail(SystemError("read", path_));
+    }
+  }
+
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+void SchemasExportCmd(CommandEnv& env) {
+  std::optional<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return;
+  SetUpTrace(
+      env, *config, "schemas-export",
+      {{"file", config->File}, {"force", BoolText(config->Force)}, {"trace", config->Trace}});
+  vnlog::SetContextName("schemas");
+
+  std::optional<OutputPath> path = PrepareExportPath(env.ui, *config);
+  if (!path) return;
+  const OutputFileMessages& messages = config->File.empty() ? kDefaultFile : kNamedFile;
+  vnlog::Infof("Trace - Writing the schemas to %s", {path->absolute});
+
+  // Every page of the listing, so the count is not capped at one page.
+  Result<api::schemas::ArtifactListing> listing = api::schemas::ListAllArtifacts(env.api, false);
+  if (!listing) {
+    vnlog::Error({listing.error().message});
+    ReportRegistryFailure(env.ui, listing.error(), "schemas-export");
+    return;
+  }
+  size_t count = listing->list.Artifacts.size();
+  if (count == 0) {
+    env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));
+    env.ui.Ok();
+    return;
+  }
+
+  // The archive streams into a temporary file that replaces the target only once complete: a
+  // failed or cut-off export leaves the user's old file as it was.
+  std::optional<AtomicFile> file = OpenOutputFile(env.ui, *path, kOutputFileMode, messages);
+  if (!file) return;
+  env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
+
+  std::optional<Error> write_error;
+  api::CallResult result = api::schemas::Export(env.api, [&](std::string_view piece) -> Status {
+    Status written = file->Write(piece);
+    if (!written) write_error = written.error();
+    return written;
+  });
+  if (write_error) {
+    ReportOutputFileFailure(env.ui, *path, *write_error, messages);
+    return;
+  }
+  if (result.Err) {
+    vnlog::Error({result.Err->message});
+    ReportRegistryFailure(env.ui, *result.Err, "schemas-export");
+    return;
+  }
+  if (!CommitOutputFile(env.ui, *file, *path, "", messages)) return;
+  env.ui.Print(T("SCHEMAS_EXPORT_DOWNLOADED_SUCCESSFULLY", {{"Filename", path->absolute}}));
+  env.ui.Ok();
+}
+
+void SchemasImportCmd(CommandEnv& env) {
+  vnlog::SetContextName("schemas");
+  std::optional<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return;
+  SetUpTrace(env, *config, "schemas-import", {{"file", config->File}, {"trace", config->Trace}});
+
+  // validateImportConfig: the flag, else exactly one positional argument.
+  if (config->File.empty()) {
+    if (env.cli.NArg() != 1) {
+      env.ui.Failed(T("SCHEMAS_IMPORT_MISSING_ARG_FILE"));
+      return;
+    }
+    config->File = env.cli.Arg(0);
+    vnlog::Infof("Single argument is treated as the file name - using %s", {config->File});
+  }
+  Result<std::string> absolute = AbsolutePath(config->File);
+  if (!absolute) {
+    env.ui.Failed(T("SCHEMAS_IMPORT_INVALID_PATH",
+                    {{"Filename", config->File}, {"Error", absolute.error().message}}));
+    return;
+  }
+  const std::string& file = *absolute;
+  vnlog::Infof("Absolute path for supplied file param: %s", {file});
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      env.ui.Failed(T("SCHEMAS_IMPORT_FILE_NOT_EXISTS_ERROR", {{"Filename", file}}));
+    } else {
+      env.ui.Failed(
+          T("SCHEMAS_IMPORT_EXISTING_FILE_ERROR",
+            {{"Filename", file}, {"Error", "lstat " + file + ": " + std::strerror(errno)}}));
+    }
+    return;
+  }
+
+  Result<std::vector<std::string>> names = ZipEntryNames(file);
+  if (!names) {
+    vnlog::Error({names.error().message});
+    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
+    return;
+  }
+  size_t count = 0;
+  for (const std::string& name : *names) count += name.ends_with(kSchemaEntrySuffix) ? 1 : 0;
+  if (count == 0) {
+    env.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMAS_TO_IMPORT", {{"Filename", file}}));
+    env.ui.Ok();
+    return;
+  }
+  env.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
+
+  // The archive is read from the file as it is sent, never whole in memory.
+  Result<rest::BodySource> body = FileBody::Open(file);
+  if (!body) {
+    vnlog::Error({body.error().message});
+    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
+    return;
+  }
+  api::CallResult result = api::schemas::Import(env.api, std::move(*body));
+  if (result.Err) {
+    vnlog::Error({result.Err->message});
+    ReportRegistryFailure(env.ui, *result.Err, "schemas-import");
+    return;
+  }
+  env.ui.Ok();
+}
+
+}  // namespace vn::commands

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vn::commands {
+
+/// The names of a zip archive's entries, in the archive's directory order. Only the directory is
+/// read: no entry is unpacked. libzip is opened on first use, so commands that read no archive
+/// never load it; when it is missing the failure says so.
+Result<std::vector<std::string>> ZipEntryNames(const std::string& path);
+
+}  // namespace vn::commands
