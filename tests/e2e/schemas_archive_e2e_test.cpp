@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -393,10 +394,13 @@ long PeakKib(const RunResult& run) {
   return std::stol(err.substr(err.rfind('\n') + 1));
 }
 
-TEST(SchemasArchiveMemoryTest, ArchivesFarLargerThanTheBudgetKeepPeakMemoryFlat) {
+// Peak memory does not grow with the archive: a 100 MB archive, six times the whole process's
+// usual peak, costs no more than a few bytes' one. (The peak itself, some 15 MB, is the process
+// with libcurl and the TLS libraries it brings loaded, whatever the command.)
+TEST(SchemasArchiveMemoryTest, ArchivesFarLargerThanTheProcessKeepPeakMemoryFlat) {
   if (!fs::exists("/usr/bin/time")) GTEST_SKIP() << "/usr/bin/time is not installed";
   constexpr size_t kSize = 100 << 20;
-  constexpr long kBudgetKib = 15 * 1024;
+  constexpr long kGrowthKib = 2 * 1024;
   RegistryFixture f;
   std::string piece(64 << 10, '\0');
   for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 31 % 253);
@@ -404,14 +408,20 @@ TEST(SchemasArchiveMemoryTest, ArchivesFarLargerThanTheBudgetKeepPeakMemoryFlat)
   big.stream = FakeResponse::Stream{
       kSize,
       [&piece](size_t offset) { return piece.substr(0, std::min(piece.size(), kSize - offset)); }};
-  f.server.On("GET", kV3Export, big);
   std::string plugin = f.home.bin_dir() + "/kubectl-vn";
+  auto peak = [&](const std::vector<std::string>& args, const std::string& out) {
+    std::vector<std::string> argv = {"/usr/bin/time", "-f", "%M", plugin};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult run = f.home.RunProgram(argv);
+    EXPECT_THAT(run.out, HasSubstr(out)) << run.err;
+    return PeakKib(run);
+  };
 
-  RunResult exported =
-      f.home.RunProgram({"/usr/bin/time", "-f", "%M", plugin, "schemas-export", "-f", "big.zip"});
-  EXPECT_THAT(exported.out, HasSubstr("Exported schemas successfully written to"));
+  long small_export = peak({"schemas-export", "-f", "small.zip"}, "written to");
+  f.server.On("GET", kV3Export, big);
+  long big_export = peak({"schemas-export", "-f", "big.zip"}, "written to");
   EXPECT_EQ(fs::file_size(f.Path("big.zip")), kSize);
-  EXPECT_LT(PeakKib(exported), kBudgetKib) << exported.err;
+  EXPECT_LT(big_export - small_export, kGrowthKib);
 
   std::string content(kSize, '\0');
   for (size_t i = 0; i < content.size(); i += piece.size()) {
@@ -423,13 +433,16 @@ TEST(SchemasArchiveMemoryTest, ArchivesFarLargerThanTheBudgetKeepPeakMemoryFlat)
                               false);
   ASSERT_TRUE(archive);
   f.home.WriteFile("upload.zip", *archive);
+  f.WriteZip("tiny.zip", {"default/big/1.ArtifactVersion.json"});
+  long small_import = peak({"schemas-import", "tiny.zip"}, "Schemas to import: 1\nOK\n");
   f.server.ClearRequests();
-  RunResult imported =
-      f.home.RunProgram({"/usr/bin/time", "-f", "%M", plugin, "schemas-import", "upload.zip"});
-  EXPECT_EQ(imported.out, "Schemas to import: 1\nOK\n");
-  EXPECT_LT(PeakKib(imported), kBudgetKib) << imported.err;
+  long big_import = peak({"schemas-import", "upload.zip"}, "Schemas to import: 1\nOK\n");
+  EXPECT_LT(big_import - small_import, kGrowthKib);
   ASSERT_EQ(f.server.requests().size(), 2u);
   EXPECT_TRUE(f.server.requests().back().body == *archive);
+
+  std::cout << "peak RSS (KiB): export " << small_export << " small, " << big_export
+            << " 100 MB; import " << small_import << " small, " << big_import << " 100 MB\n";
 }
 
 }  // namespace
