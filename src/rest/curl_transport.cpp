@@ -66,6 +66,9 @@ Result<SharedHandle*> Shared() {
   return shared;
 }
 
+// The receive buffer of an answer streamed to a sink.
+constexpr long kStreamBufferSize = 256 << 10;
+
 // Bodies larger than this are not reserved up front, whatever Content-Length claims.
 constexpr curl_off_t kMaxReserve = 256 << 20;
 
@@ -350,6 +353,9 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   set(CURLOPT_HEADERDATA, &exchange);
   set(CURLOPT_WRITEFUNCTION, OnBody);
   set(CURLOPT_WRITEDATA, &exchange);
+  // A body streamed to a file arrives in larger pieces: fewer calls and writes for a download
+  // of hundreds of megabytes, at a fixed cost in memory.
+  if (exchange.sink != nullptr) set(CURLOPT_BUFFERSIZE, kStreamBufferSize);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   set(CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(options.timeout_seconds));
   // Without an overall time-out a dead server would hold the command for ever: the connection
