@@ -127,6 +127,7 @@ printf '%s\n' '{"type": "record", "name": "Greeting", "namespace": "demo",' \
   ' "fields": [{"name": "text", "type": "string"}]}' >"$work/greeting.avsc"
 run schema-add "$work/greeting.avsc"
 run schemas
+run schemas-export --file "$work/backup/schemas.zip"
 run connector-config-vexa-sink --topics orders --vexa-queue-manager QM1 \
   --vexa-connection-name-list 'mq1.example.com(1414),mq2.example.com(1414)' \
   --vexa-channel DEV.APP.SVRCONN --vexa-queue ORDERS.IN
