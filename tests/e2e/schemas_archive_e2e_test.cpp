@@ -385,6 +385,27 @@ TEST(SchemasImportE2eTest, NotFoundMeansNotSupported) {
                          "Varnis.\n\n");
 }
 
+TEST(SchemasImportE2eTest, WithoutLibzipTheFailureSaysSo) {
+  // libzip hidden by an empty file mounted over it, in a mount namespace of the run's own.
+  RegistryFixture f;
+  f.WriteZip("export.zip", {"default/orders/1.ArtifactVersion.json"});
+  std::string hide;
+  for (const char* name : {"libzip.so.4", "libzip.so.5", "libzip.so"}) {
+    std::string path = std::string("/usr/lib/x86_64-linux-gnu/") + name;
+    if (fs::exists(path)) hide += "mount --bind /dev/null " + path + " && ";
+  }
+  if (hide.empty()) GTEST_SKIP() << "libzip is not where this test hides it";
+  RunResult run = f.home.RunProgram(
+      {"unshare", "-m", "sh", "-c", hide + "exec kubectl-vn schemas-import export.zip"});
+  if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos) {
+    GTEST_SKIP() << "no mount namespace here: " << run.err;
+  }
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, ::testing::StartsWith("FAILED\nUnable to open schemas zip file " +
+                                             f.Path("export.zip") + ":\ncannot load libzip: "));
+  EXPECT_TRUE(f.server.requests().empty());
+}
+
 // --- memory ------------------------------------------------------------------------------
 
 // The peak resident set of one run, in KiB, as /usr/bin/time reports it on its last line.

@@ -204,6 +204,13 @@ void SchemasImportCmd(CommandEnv& env) {
     return;
   }
 
+  // Without libzip no archive can be read: say why, not only that this one could not.
+  if (Status zip = LoadZipLibrary(); !zip) {
+    vnlog::Error({zip.error().message});
+    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\n" +
+                  zip.error().message);
+    return;
+  }
   Result<std::vector<std::string>> names = ZipEntryNames(file);
   if (!names) {
     vnlog::Error({names.error().message});

@@ -48,6 +48,11 @@ Result<const ZipLibrary*> LoadZip() {
 
 }  // namespace
 
+Status LoadZipLibrary() {
+  if (Result<const ZipLibrary*> loaded = LoadZip(); !loaded) return Fail(loaded.error());
+  return {};
+}
+
 Result<std::vector<std::string>> ZipEntryNames(const std::string& path) {
   Result<const ZipLibrary*> loaded = LoadZip();
   if (!loaded) return Fail(loaded.error());

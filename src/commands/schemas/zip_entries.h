@@ -12,4 +12,7 @@ namespace vn::commands {
 /// never load it; when it is missing the failure says so.
 Result<std::vector<std::string>> ZipEntryNames(const std::string& path);
 
+/// Whether libzip can be used: fails with the loader's message when it or a function is missing.
+Status LoadZipLibrary();
+
 }  // namespace vn::commands
