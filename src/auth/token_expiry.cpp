@@ -24,7 +24,9 @@ std::optional<int> Digits(std::string_view text, size_t pos, size_t width) {
 
 std::string FormatExpiry(const Expiry& expiry) {
   if (!expiry) return std::string(kZeroTime);
-  return rest::FormatRfc3339(std::chrono::system_clock::time_point(*expiry));
+  // In whole seconds: a stored year 9999 would overflow a time in nanoseconds.
+  // In whole seconds: a time in nanoseconds ends in 2262.
+  return rest::FormatRfc3339(std::min(*expiry, kLatestExpiry));
 }
 
 Result<Expiry> ParseExpiry(std::string_view text) {

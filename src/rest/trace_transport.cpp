@@ -68,11 +68,17 @@ std::string DumpResponse(const Response& response, bool with_body) {
 }
 
 std::string FormatRfc3339(std::chrono::system_clock::time_point time) {
-  std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  return FormatRfc3339(std::chrono::floor<std::chrono::seconds>(time));
+}
+
+std::string FormatRfc3339(std::chrono::sys_seconds time) {
+  std::time_t seconds = static_cast<std::time_t>(time.time_since_epoch().count());
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  // Four digits of year also before 1000 (strftime's %Y does not pad them).
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string formatted = text;
   long offset = local.tm_gmtoff;
   if (offset == 0) return formatted + "Z";

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (expiry && expiry->has_value()) {
     auto again = auth::ParseExpiry(auth::FormatExpiry(*expiry));
-    fuzz::Check(again && *again == *expiry, "a stored expiry reads back as itself");
+    fuzz::Check(again && *again == std::min(**expiry, auth::kLatestExpiry),
+                "a stored expiry reads back as itself (or as the latest one written)");
     fuzz::Check(commands::IsRfc3339DateTime(auth::FormatExpiry(*expiry)),
                 "a stored expiry is RFC 3339");
   }
