@@ -133,12 +133,19 @@ run connector-config-vexa-sink --topics orders --vexa-queue-manager QM1 \
   --vexa-channel DEV.APP.SVRCONN --vexa-queue ORDERS.IN
 run certificates --format pem --file "$work/certs/ca.pem"
 # What TAB offers: kubectl's completion runs kubectl_complete-vn, installed beside the plug-in.
+# kubectl runs it from 1.26 on (Debian 12's kubectl is 1.20): older ones skip the step.
 step "kubectl __complete vn topic --name demo"
-completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)
-printf '%s\n' "$completion"
-if ! grep -qx 'demo.greetings' <<<"$completion"; then
-  echo "(this step failed: demo.greetings not offered)"
-  failures=$((failures + 1))
+kubectl_minor=$(kubectl version --client -o json 2>/dev/null |
+  sed -n 's/^ *"minor": *"\([0-9]*\).*/\1/p' | head -n 1)
+if [[ ${kubectl_minor:-0} -lt 26 ]]; then
+  echo "(skipped: kubectl 1.${kubectl_minor:-?} does not complete plug-in words; 1.26 and later do)"
+else
+  completion=$(kubectl __complete vn topic --name demo 2>/dev/null || true)
+  printf '%s\n' "$completion"
+  if ! grep -qx 'demo.greetings' <<<"$completion"; then
+    echo "(this step failed: demo.greetings not offered)"
+    failures=$((failures + 1))
+  fi
 fi
 # Geo-replication: the simulator's own connection string registers it as a destination.
 connection=$(kubectl vn geo-cluster-connect | sed -n 2p)

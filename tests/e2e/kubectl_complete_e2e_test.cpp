@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ TEST(KubectlCompleteTest, RealKubectlCompletesThroughThePlugin) {
   RunResult names = f.home.RunProgram({"kubectl", "__complete", "vn", "top"});
   if (names.exit_status == 127 || names.err.find("spawn failed") != std::string::npos)
     GTEST_SKIP() << "kubectl is not installed";
+  // kubectl completes plug-in words from 1.26 on (Debian 12's own kubectl is 1.20).
+  RunResult version = f.home.RunProgram({"kubectl", "version", "--client", "-o", "json"});
+  std::smatch minor;
+  if (std::regex_search(version.out, minor, std::regex(R"re("minor": *"(\d+))re")) &&
+      std::stoi(minor[1]) < 26) {
+    GTEST_SKIP() << "kubectl 1." << minor[1] << " does not complete plug-in words";
+  }
   EXPECT_EQ(names.exit_status, 0) << names.err;
   EXPECT_EQ(names.out,
             "topics\ntopic\ntopic-create\ntopic-delete\ntopic-update\ntopic-partitions-set\n"
