@@ -10,4 +10,11 @@ source scripts/sanitizer-env.sh
 
 vn_configure_sanitizer_build
 cmake --build "$VN_SANITIZE_BUILD_DIR"
+# The tests that bound a command's memory run in the normal build only: here the sanitizer's
+# shadow memory and quarantine would be measured, and the runtime cannot start under their
+# address-space limit.
+measured='DamagedFileTest.NestingBeyondTheLimitSetsTheFileAside:SpecialFileTest.*:AnswerSizeTest.*'
+measured+=':TimeOutTest.*:YamlAnswerTest.AliasLoopsBlowUpsAndDeepNestingAreDecodeFailures'
+measured+=':PromptTest.AnEndlessAnswerLineEndsThePrompt:SchemasArchiveMemoryTest.*'
+export GTEST_FILTER=${GTEST_FILTER:-"-$measured"}
 ctest --test-dir "$VN_SANITIZE_BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
