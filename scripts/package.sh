@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds a Release tree and writes the three ways to install kubectl-vn into dist/:
+# Builds a Release tree (or uses the one VN_PACKAGE_BUILD_DIR names) and writes the three ways
+# to install kubectl-vn into dist/:
 #   kubectl-vn_<version>_amd64.deb             Debian package (apt-get install ./dist/...)
 #   kubectl-vn-<version>-linux-amd64.tar.gz    both executables and the licence
 #   vn.yaml                                    krew manifest for that archive
@@ -7,12 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ ${VN_SKIP_DEPS:-} == 1 ]] || bash scripts/install-deps.sh
 
-build=${VN_PACKAGE_BUILD_DIR:-build-release}
 dist=${VN_DIST_DIR:-dist}
-# Not -DVN_WERROR: at -O3 GCC 12 warns of overlaps in std::string code that cannot happen
-# (-Wrestrict); the tested build (scripts/test.sh) keeps warnings as errors.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
-  -DVN_BUILD_BENCH=OFF >/dev/null
+# VN_PACKAGE_BUILD_DIR names a tree already configured (CI packages the tree its tests ran on,
+# rather than building everything a second time); without it, a Release tree of its own.
+build=${VN_PACKAGE_BUILD_DIR:-build-release}
+if [[ -z ${VN_PACKAGE_BUILD_DIR:-} || ! -f $build/CMakeCache.txt ]]; then
+  # Not -DVN_WERROR: at -O3 GCC 12 warns of overlaps in std::string code that cannot happen
+  # (-Wrestrict); the tested build (scripts/test.sh) keeps warnings as errors.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
+    -DVN_BUILD_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" --target kubectl-vn
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || { echo "package: no project version in $build/CMakeCache.txt" >&2; exit 1; }

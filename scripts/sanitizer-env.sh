@@ -7,8 +7,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export VN_SANITIZE_BUILD_DIR=${VN_SANITIZE_BUILD_DIR:-build-san}
 
 # Configures the sanitizer build tree (the libraries built with coverage for the fuzz targets too).
+# Line tables only: the reports name file and line, and the build is faster than with full debug
+# information.
 vn_configure_sanitizer_build() {
   cmake -S . -B "$VN_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVN_FUZZ=ON -DVN_STATIC_DEPS=OFF -DVN_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DVN_FUZZ=ON -DVN_STATIC_DEPS=OFF -DVN_BUILD_BENCH=OFF >/dev/null
 }
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}

@@ -12,7 +12,7 @@
 
 namespace vn::cli {
 
-class App;
+struct App;
 
 /// The parsed command line handed to an action or a completion hook: the command's flags and
 /// positional arguments, the application-level flags and arguments, and the output streams.

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            {"cluster-config"},
                            {"broker", "--broker", "0"},
                            {"broker-config", "--broker", "0", "--verbose"}},
-                          vn::fuzz::AsText(data, size));
+                          data, size);
   return 0;
 }

@@ -66,39 +66,66 @@ void SetAuthType(std::string_view auth_type) {
   (void)Context().PluginConfig().Set("expiry", "0001-01-01T00:00:00Z");
 }
 
+// What the commands of one run talk to; the app below is built once and reads it per run.
+struct RunTargets {
+  ui::UI* ui = nullptr;
+  api::APIClient* api = nullptr;
+};
+static RunTargets current;
+
+// The plug-in's command table, built once: building all commands for every input cost more than
+// running them (App::Run keeps no state between runs).
+static const cli::App& SharedApp() {
+  static const cli::App* app = [] {
+    auto* made = new cli::App;
+    made->name = "kubectl varnis";
+    made->help_name = "kubectl vn";
+    for (cli::Command& command : commands::GetCLICommands("kubectl")) {
+      command.action = [](cli::Context& cli) -> cli::RunResult {
+        const auto& bindings = commands::GetCommandActionBindings();
+        auto operation = bindings.find(cli.command_name());
+        if (operation == bindings.end()) return {};
+        commands::CommandEnv command_env{cli,       *current.ui, *current.api,
+                                         Context(), nullptr,     "kubectl"};
+        operation->second(command_env);
+        return {};
+      };
+      made->commands.push_back(std::move(command));
+    }
+    return made;
+  }();
+  return *app;
+}
+
 std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
-  config::PluginContext* context = &Context();
   std::unique_ptr<api::APIClient> api = CannedApi(answer.status, answer.body, answer.link);
   std::istringstream in("n\nn\nn\n");
   std::ostringstream out;
   ui::UI ui(in, out, out);
-  cli::App app;
-  app.name = "kubectl varnis";
-  app.help_name = "kubectl vn";
-  for (cli::Command& command : commands::GetCLICommands("kubectl")) {
-    command.action = [&](cli::Context& cli) -> cli::RunResult {
-      const auto& bindings = commands::GetCommandActionBindings();
-      auto operation = bindings.find(cli.command_name());
-      if (operation == bindings.end()) return {};
-      commands::CommandEnv command_env{cli, ui, *api, *context, nullptr, "kubectl"};
-      operation->second(command_env);
-      return {};
-    };
-    app.commands.push_back(std::move(command));
-  }
+  current = {&ui, api.get()};
   std::vector<std::string> line = {"varnis"};
   line.insert(line.end(), args.begin(), args.end());
-  (void)app.Run(line, out, out);
+  (void)SharedApp().Run(line, out, out);
+  current = {};
   return out.str();
 }
 
-void RunCommandsOn(const std::vector<std::vector<std::string>>& lines, std::string_view body) {
-  const std::string text(body);
-  for (const std::vector<std::string>& line : lines) {
-    (void)RunCommand(line, {.status = 200,
-                            .body = text,
-                            .link = "<https://admin.example:9443/x?page=2>; rel=\"last\""});
-    (void)RunCommand(line, {.status = 404, .body = text});
+std::string_view AnswerBody(const uint8_t* data, size_t size) {
+  return size == 0 ? std::string_view() : AsText(data + 1, size - 1);
+}
+
+void RunCommandsOn(const std::vector<std::vector<std::string>>& lines, const uint8_t* data,
+                   size_t size) {
+  if (size == 0 || lines.empty()) return;
+  const size_t line = data[0] % lines.size();
+  const bool refused = (data[0] / lines.size()) % 2 == 1;
+  const std::string body(AnswerBody(data, size));
+  if (refused) {
+    (void)RunCommand(lines[line], {.status = 404, .body = body});
+  } else {
+    (void)RunCommand(lines[line], {.status = 200,
+                                   .body = body,
+                                   .link = "<https://admin.example:9443/x?page=2>; rel=\"last\""});
   }
 }
 

@@ -30,9 +30,14 @@ std::string RunCommand(const std::vector<std::string>& args, const Answer& answe
 /// for the commands run after it (device-login users hold an access token without expiry).
 void SetAuthType(std::string_view auth_type);
 
-/// Runs each command line with `body` as the answer to every request: once as a success (with a
-/// Link header naming two pages) and once as a refusal (status 404), so both the answer decoders
-/// and the error decoding see it.
-void RunCommandsOn(const std::vector<std::vector<std::string>>& lines, std::string_view body);
+/// Runs one of the command lines on one fuzz input: the input's first byte picks the line and
+/// whether the answer is a success (with a Link header naming two pages) or a refusal (status
+/// 404), and the rest is the body of every answer. One command per input, so the fuzzer stays
+/// fast; the seeds carry one file per line.
+void RunCommandsOn(const std::vector<std::vector<std::string>>& lines, const uint8_t* data,
+                   size_t size);
+
+/// The body that RunCommandsOn answers with (the input without its first byte).
+std::string_view AnswerBody(const uint8_t* data, size_t size);
 
 }  // namespace vn::fuzz

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        {"geo-replicator-create", "--destination", "dest-1", "--topics", "orders,pay"},
        {"geo-replicator-pause", "--destination", "dest-1", "--name", "r1"},
        {"geo-replicator-topics-add", "--destination", "dest-1", "--name", "r1", "--topics", "t"}},
-      vn::fuzz::AsText(data, size));
+      data, size);
   return 0;
 }

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        {"group", "--group", "g1"},
        {"group-reset", "--group", "g1", "--all-topics", "--mode", "earliest", "--dry-run"},
        {"group-reset", "--group", "g1", "--topic", "t1", "--mode", "latest", "--execute"}},
-      vn::fuzz::AsText(data, size));
+      data, size);
   return 0;
 }

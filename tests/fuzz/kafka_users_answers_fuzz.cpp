@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "--consumer"},
        {"kafka-user-acl-add", "--name", "bob", "--topic", "orders", "--operation", "read"},
        {"kafka-user-acl-remove", "--name", "bob", "--group", "g1", "--operation", "read"}},
-      vn::fuzz::AsText(data, size));
+      data, size);
   return 0;
 }

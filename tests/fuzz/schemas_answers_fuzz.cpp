@@ -8,14 +8,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vn::fuzz::RunCommandsOn({{"schemas"},
-                           {"schemas", "--json"},
-                           {"schema", "Order"},
-                           {"schema", "Order", "--version", "2"},
-                           {"schema-modify", "Order", "--disable", "--force"},
-                           {"schema-modify", "Order", "--version", "1", "--deprecate", "--comment",
-                            "old", "--force"},
-                           {"schema-remove", "Order", "--force"}},
-                          vn::fuzz::AsText(data, size));
+  vn::fuzz::RunCommandsOn(
+      {{"schemas"},
+       {"schemas", "--json"},
+       {"schema", "Order"},
+       {"schema", "Order", "--version", "2"},
+       {"schema-modify", "Order", "--disable", "--force"},
+       {"schema-modify", "Order", "--version", "1", "--deprecate", "--comment", "old", "--force"},
+       {"schema-remove", "Order", "--force"}},
+      data, size);
   return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vn;
-  std::string_view body = fuzz::AsText(data, size);
+  std::string_view body = fuzz::AnswerBody(data, size);
   api::TopicList streamed;
   if (api::DecodeTopicList(body, streamed)) {
     api::TopicList listed;
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        {"topic-update", "t1", "--config", "retention.ms=1"},
                        {"topic-partitions-set", "t1", "--partitions", "4"},
                        {"topic-delete-records", "t1", "--partition-offset", "0:5", "--force"}},
-                      body);
+                      data, size);
   return 0;
 }
