@@ -46,6 +46,9 @@ Result<nlohmann::json> ParseFirstJsonValue(const std::string& body) {
     if (std::string_view(e.what()).find("expected end of input") == std::string_view::npos) {
       return Fail(Target::JsonErrorText(e.what()));
     }
+  } catch (const nlohmann::json::exception& e) {
+    // A number out of range (e.g. 1e999) is valid JSON that nlohmann::json cannot hold.
+    return Fail(Target::JsonErrorText(e.what()));
   }
   try {
     std::ispanstream stream(std::span<const char>(body.data(), body.size()));
