@@ -22,9 +22,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kubectl-vn.invalid/")
-# dpkg-shlibdeps finds the C library; libcurl (and libzip, for the schema archives) are opened at
-# run time, so it cannot see them: they are declared here (7.85 brought CURLOPT_PROTOCOLS_STR).
+# dpkg-shlibdeps finds the C library; libcurl, libzip (schema archives) and libcrypto (libssl3,
+# certificates) are opened at run time, so it cannot see them: they are declared here (7.85
+# brought CURLOPT_PROTOCOLS_STR).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libzip4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libzip4, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kubernetes-client | kubectl")
 include(CPack)

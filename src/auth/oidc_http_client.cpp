@@ -1,9 +1,9 @@
 #include "auth/oidc_http_client.h"
 
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
+#include <climits>
+#include <memory>
 
+#include "core/crypto_library.h"
 #include "core/files.h"
 #include "i18n/printf.h"
 
@@ -11,26 +11,25 @@ namespace vn::auth {
 
 namespace {
 
-struct BioDeleter {
-  void operator()(BIO* bio) const { BIO_free(bio); }
-};
-struct X509Deleter {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-
 // Every certificate of a PEM text, written again as PEM; other blocks are skipped.
-std::string CertificatesOf(const std::string& pem) {
-  std::unique_ptr<BIO, BioDeleter> in(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  std::unique_ptr<BIO, BioDeleter> out(BIO_new(BIO_s_mem()));
-  if (!in || !out) return {};
+Result<std::string> CertificatesOf(const std::string& pem) {
+  Result<const CryptoLibrary*> loaded = LoadCrypto();
+  if (!loaded) return Fail(loaded.error());
+  const CryptoLibrary& crypto = **loaded;
+  if (pem.size() > INT_MAX) return std::string();
+  using Bio = std::unique_ptr<BIO, decltype(crypto.bio_free)>;
+  Bio in(crypto.bio_new_mem_buf(pem.data(), static_cast<int>(pem.size())), crypto.bio_free);
+  Bio out(crypto.bio_new(crypto.bio_s_mem()), crypto.bio_free);
+  if (!in || !out) return std::string();
   while (true) {
-    std::unique_ptr<X509, X509Deleter> cert(PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<X509, decltype(crypto.x509_free)> cert(
+        crypto.pem_read_bio_x509(in.get(), nullptr, nullptr, nullptr), crypto.x509_free);
     if (!cert) break;
-    if (PEM_write_bio_X509(out.get(), cert.get()) != 1) break;
+    if (crypto.pem_write_bio_x509(out.get(), cert.get()) != 1) break;
   }
-  ERR_clear_error();
+  crypto.err_clear_error();
   char* data = nullptr;
-  long size = BIO_get_mem_data(out.get(), &data);
+  long size = crypto.MemoryData(out.get(), &data);
   return size > 0 ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
 
@@ -50,7 +49,9 @@ Result<rest::TransportOptions> OidcTransportOptions(bool skip, const std::string
   if (!pem) {
     return Fail(Sprintf("An error occured while reading the CA cert file %s", {pem.error()}));
   }
-  options.ca_pem = CertificatesOf(*pem);
+  Result<std::string> certificates = CertificatesOf(*pem);
+  if (!certificates) return Fail(certificates.error());
+  options.ca_pem = std::move(*certificates);
   if (options.ca_pem.empty()) return Fail("Unable to append CA certificate to the trusted store");
   return options;
 }

@@ -1,68 +1,77 @@
 #include "core/base64.h"
 
-#include <openssl/evp.h>
-
-#include <algorithm>
-#include <memory>
+#include <array>
+#include <cstdint>
 
 namespace vn {
 
 namespace {
 
-// OpenSSL takes lengths as int: long texts go through in pieces (a multiple of 3 bytes when
-// encoding, so that no padding lands inside the text).
-constexpr size_t kEncodePiece = size_t{3} << 20;
-constexpr size_t kDecodePiece = size_t{4} << 20;
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint8_t kInvalid = 0xff;
 
-struct EncodeContextDeleter {
-  void operator()(EVP_ENCODE_CTX* context) const { EVP_ENCODE_CTX_free(context); }
-};
-
-const unsigned char* Bytes(std::string_view text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
+constexpr std::array<uint8_t, 256> MakeValues() {
+  std::array<uint8_t, 256> values{};
+  for (auto& value : values) value = kInvalid;
+  for (size_t i = 0; i < kAlphabet.size(); ++i) {
+    values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<uint8_t>(i);
+  }
+  return values;
 }
+constexpr std::array<uint8_t, 256> kValues = MakeValues();
 
 }  // namespace
 
 std::string Base64Encode(std::string_view data) {
-  std::string out((data.size() + 2) / 3 * 4 + 1, '\0');
-  size_t written = 0;
-  for (size_t at = 0; at < data.size(); at += kEncodePiece) {
-    std::string_view piece = data.substr(at, kEncodePiece);
-    written +=
-        static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                                            Bytes(piece), static_cast<int>(piece.size())));
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  size_t at = 0;
+  for (; at + 3 <= data.size(); at += 3) {
+    uint32_t group = uint32_t{bytes[at]} << 16 | uint32_t{bytes[at + 1]} << 8 | bytes[at + 2];
+    out += kAlphabet[group >> 18];
+    out += kAlphabet[group >> 12 & 63];
+    out += kAlphabet[group >> 6 & 63];
+    out += kAlphabet[group & 63];
   }
-  out.resize(written);
+  if (size_t rest = data.size() - at; rest > 0) {
+    uint32_t group = uint32_t{bytes[at]} << 16 | (rest == 2 ? uint32_t{bytes[at + 1]} << 8 : 0);
+    out += kAlphabet[group >> 18];
+    out += kAlphabet[group >> 12 & 63];
+    out += rest == 2 ? kAlphabet[group >> 6 & 63] : '=';
+    out += '=';
+  }
   return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
-  // OpenSSL's decoder also skips white space and stops at "-"; the standard form has neither.
-  static constexpr std::string_view kCharacters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
-  if (text.size() % 4 != 0 || text.find_first_not_of(kCharacters) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::unique_ptr<EVP_ENCODE_CTX, EncodeContextDeleter> context(EVP_ENCODE_CTX_new());
-  if (!context) return std::nullopt;
-  EVP_DecodeInit(context.get());
-  std::string out(text.size() / 4 * 3, '\0');
-  auto* target = reinterpret_cast<unsigned char*>(out.data());
-  size_t written = 0;
-  for (size_t at = 0; at < text.size(); at += kDecodePiece) {
-    std::string_view piece = text.substr(at, kDecodePiece);
-    int n = 0;
-    // Padding anywhere but at the end fails here.
-    if (EVP_DecodeUpdate(context.get(), target + written, &n, Bytes(piece),
-                         static_cast<int>(piece.size())) < 0) {
-      return std::nullopt;
+  // The standard form only: groups of four, no white space, padding ("=" or "==") only at the
+  // very end. Bits left over in a padded group are not checked, as common decoders do not.
+  if (text.size() % 4 != 0) return std::nullopt;
+  size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  const size_t data_end = text.size() - padding;
+  uint32_t group = 0;
+  for (size_t at = 0; at < data_end; ++at) {
+    uint8_t value = kValues[static_cast<unsigned char>(text[at])];
+    if (value == kInvalid) return std::nullopt;
+    group = group << 6 | value;
+    if (at % 4 == 3) {
+      out += static_cast<char>(group >> 16);
+      out += static_cast<char>(group >> 8 & 0xff);
+      out += static_cast<char>(group & 0xff);
+      group = 0;
     }
-    written += static_cast<size_t>(n);
   }
-  int n = 0;
-  if (EVP_DecodeFinal(context.get(), target + written, &n) != 1) return std::nullopt;
-  out.resize(written + static_cast<size_t>(n));
+  if (padding == 2) {
+    out += static_cast<char>(group >> 4);
+  } else if (padding == 1) {
+    out += static_cast<char>(group >> 10);
+    out += static_cast<char>(group >> 2 & 0xff);
+  }
   return out;
 }
 

@@ -19,9 +19,13 @@ TEST(Base64Test, RoundTripsAndRejectsMalformed) {
     EXPECT_EQ(Base64Encode(c.plain), c.encoded);
     EXPECT_EQ(Base64Decode(c.encoded), std::string(c.plain));
   }
-  // Padding inside the text, white space and "-" (which OpenSSL's decoder skips or stops at).
-  for (std::string_view bad :
-       {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Z=g=", " Zg=", "-Zg=", "Zm\n=", "Zg==\n\n\n\n"}) {
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+  EXPECT_EQ(Base64Decode(Base64Encode(every_byte)), every_byte);
+  // Padding inside the text or alone, white space, "-", URL-safe letters and bytes past ASCII
+  // (lenient decoders skip or accept some of them).
+  for (std::string_view bad : {"Zg=", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "Z=g=", " Zg=", "-Zg=",
+                               "Zm\n=", "Zg==\n\n\n\n", "Zm9_", "Zm9\xff"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Base64Decode(bad), std::nullopt);
   }

@@ -47,17 +47,12 @@ TEST(StartupTest, CommandsWithoutRequestsLoadOnlyTheCLibrary) {
     SCOPED_TRACE(args.front());
     RunResult run = home.Run(args, "", env);
     EXPECT_EQ(run.exit_status, 0);
-    // The GNU C library: libc and its math library (libstdc++'s number reading sets the
-    // rounding mode through libm).
-    EXPECT_THAT(LoadedLibraries(run.err), ::testing::Contains("libc.so.6")) << run.err;
-    EXPECT_THAT(LoadedLibraries(run.err),
-                ::testing::Each(::testing::AnyOf("libc.so.6", "libm.so.6")))
-        << run.err;
+    EXPECT_THAT(LoadedLibraries(run.err), ::testing::ElementsAre("libc.so.6")) << run.err;
   }
 }
 
-// The shared OpenSSL that libcurl brings must never bind to the copy linked into the binary, so
-// the binary exports nothing of its own and imports only from the C library.
+// A library opened later (libcurl and what it brings) must never bind to a copy linked into the
+// binary, so the binary exports nothing of its own and imports only from the C library.
 TEST(StartupTest, BinaryExportsNothingAndNeedsOnlyTheCLibrary) {
   if (!StaticBuild()) GTEST_SKIP() << "built with VN_STATIC_DEPS=OFF";
   PluginHome home;
@@ -72,7 +67,7 @@ TEST(StartupTest, BinaryExportsNothingAndNeedsOnlyTheCLibrary) {
   }
   EXPECT_THAT(libraries, ::testing::Contains("libc.so.6"));
   EXPECT_THAT(libraries,
-              ::testing::Each(::testing::AnyOf("libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2")));
+              ::testing::Each(::testing::AnyOf("libc.so.6", "ld-linux-x86-64.so.2")));
 
   RunResult symbols = home.RunProgram({"nm", "-D", PluginBinary()});
   ASSERT_EQ(symbols.exit_status, 0) << symbols.err;

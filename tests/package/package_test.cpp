@@ -152,6 +152,7 @@ TEST_F(PackageTest, TheDebianPackageInstallsBothProgramsAndDeclaresWhatTheBinary
   EXPECT_THAT(depends.text, HasSubstr("libc6 (>="));
   EXPECT_THAT(depends.text, HasSubstr("libcurl4 (>= 7.85.0)"));
   EXPECT_THAT(depends.text, HasSubstr("libzip4"));
+  EXPECT_THAT(depends.text, HasSubstr("libssl3"));
   EXPECT_EQ(Capture("dpkg-deb -f " + Quoted(deb) + " Package Version Architecture").text,
             "Package: kubectl-vn\nVersion: " VN_PROJECT_VERSION "\nArchitecture: amd64\n");
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Lists, in the order they first run, the functions of kubectl-vn that the commands making no
+# request run (version, help, metadata, completion), for cmake/startup-functions.txt. The build
+# places these functions side by side at the start of the code, so a start-up maps a few
+# contiguous pages of the binary instead of pieces of most of it: the kernel maps the code
+# around each page touched (64 KiB), so scattered functions cost megabytes of resident memory.
+#
+# Re-run after changes to what start-up runs (a function missing from the list still works, it
+# only lies elsewhere), on the build types that are shipped (the tested RelWithDebInfo tree and
+# a Release tree: inlining differs, and so do some names):
+#   scripts/startup-order.sh build build-release > cmake/startup-functions.txt
+# Needs valgrind (callgrind).
+set -euo pipefail
+
+command -v valgrind >/dev/null || { echo "missing: valgrind" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The functions one build runs, each once, with the other names of its code (a constructor's C1
+# and C2 forms share one body, in a section named after either).
+functions_of() {  # BUILD_DIR
+  local build binary n=0
+  build=$(cd "$1" && pwd)
+  binary=$build/kubectl-vn
+  rm -rf "$work/home" "$work/bin" "$work"/profile.*
+  mkdir "$work/home" "$work/bin"
+  for name in kubectl-vn kubectl_complete-vn orbctl-plugin-varnis; do
+    ln -s "$binary" "$work/bin/$name"
+  done
+  export HOME=$work/home ORBCTL_HOME=$work/home LANG=C.UTF-8
+  "$work/bin/kubectl-vn" --version >/dev/null  # the home is made once, outside the profile
+  profile() {  # PROGRAM ARGS...
+    n=$((n + 1))
+    valgrind -q --tool=callgrind --callgrind-out-file="$work/profile.$n" --compress-strings=no \
+      --compress-pos=no --demangle=no "$work/bin/$1" "${@:2}" >/dev/null 2>&1 || true
+  }
+  profile kubectl-vn --version
+  profile kubectl-vn help
+  profile orbctl-plugin-varnis SendMetadata
+  profile kubectl-vn topics --f --autocomplete
+  profile kubectl_complete-vn topic --n
+  profile kubectl-vn topic-create --help
+
+  nm --defined-only "$binary" | awk '$2 ~ /^[tTwW]$/ { print $1, $3 }' >"$work/symbols"
+  for i in $(seq 1 "$n"); do
+    # Callgrind marks recursive calls "name'2", and names the object "???" for code outside the
+    # binary's .text section (where the functions listed last time lie): names are checked
+    # against the binary's own instead.
+    awk -v binary="$binary" '
+      /^ob=/ { object = substr($0, 4); here = (object == binary || object == "???") }
+      /^fn=/ && here { name = substr($0, 4); sub(/\047[0-9]+$/, "", name); print name }' \
+      "$work/profile.$i"
+  done | awk 'FNR == NR { names[$1] = names[$1] " " $2; address[$2] = $1; next }
+              ($0 in address) { n = split(names[address[$0]], all, " ");
+                                for (j = 1; j <= n; j++) print all[j] }' "$work/symbols" -
+}
+
+echo "# Functions start-up runs, placed together at the start of the code (scripts/startup-order.sh)."
+for build in "${@:-build}"; do functions_of "$build"; done | awk '!seen[$0]++'
