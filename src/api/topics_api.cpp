@@ -254,23 +254,39 @@ rest::Request TopicsRequest(const APIClient& api, bool json, bool include_intern
 
 }  // namespace
 
-Result<long long> VisitTopics(const APIClient& api, bool include_internal,
-                              const std::string& filter, long long page,
-                              const TopicVisitor& visit) {
-  // The body is taken as bytes and read entry by entry, then freed: a long list is never held
-  // as a JSON tree.
-  std::string body;
+Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal,
+                                     const std::string& filter, long long page) {
+  // The body is taken as bytes and read entry by entry: a long list is never held as a JSON
+  // tree.
+  TopicListPage list;
   ErrorResponseBody error_body;
   rest::Outcome outcome =
       api.GetClient().Do(TopicsRequest(api, false, include_internal, filter, page),
-                         rest::Target::Bytes(body), rest::Target::Into(error_body));
+                         rest::Target::Bytes(list.body_), rest::Target::Into(error_body));
   if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
-  long long pages = outcome.response ? TotalPages(outcome.response->header) : 1;
-  Status decoded = rest::IsJSON(body) ? DecodeTopicList(body, visit)
-                                      : DecodeYamlTopicList(body, outcome.status_code(), visit);
-  std::string().swap(body);
-  if (!decoded) return Fail(decoded.error());
-  return pages;
+  list.status_code_ = outcome.status_code();
+  if (outcome.response) list.pages_ = TotalPages(outcome.response->header);
+  return list;
+}
+
+Status TopicListPage::Visit(const TopicVisitor& visit) const {
+  if (!rest::IsJSON(body_)) return DecodeYamlTopicList(body_, status_code_, visit);
+  // A text the fast reader took once is not checked again.
+  if (checked_ || ScanTopicList(body_, nullptr)) {
+    checked_ = true;
+    ScanTopicList(body_, &visit);
+    return {};
+  }
+  return DecodeTopicList(body_, visit);
+}
+
+Result<long long> VisitTopics(const APIClient& api, bool include_internal,
+                              const std::string& filter, long long page,
+                              const TopicVisitor& visit) {
+  Result<TopicListPage> list = FetchTopicList(api, include_internal, filter, page);
+  if (!list) return Fail(list.error());
+  if (Status decoded = list->Visit(visit); !decoded) return Fail(decoded.error());
+  return list->pages();
 }
 
 Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,

@@ -20,9 +20,30 @@ Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_i
 /// Receives each entry of a topic list as it is decoded.
 using TopicVisitor = std::function<void(TopicInfo&&)>;
 
-/// Topics without json, handing each entry to `visit` as it is decoded instead of keeping the
-/// list: a page of many thousand topics then costs no more than what `visit` keeps. Gives the
-/// page count. On a decoding failure `visit` may already have seen the entries before it.
+/// One page of the topic list as the server wrote it, read (as often as needed) with Visit: a
+/// page of many thousand topics is held once, as text, and never as records.
+class TopicListPage {
+ public:
+  /// Hands each entry to `visit` as it is decoded. On a decoding failure `visit` may already
+  /// have seen the entries before it.
+  Status Visit(const TopicVisitor& visit) const;
+  /// The page count from the answer's Link header.
+  long long pages() const { return pages_; }
+
+ private:
+  friend Result<TopicListPage> FetchTopicList(const APIClient&, bool, const std::string&,
+                                              long long);
+  std::string body_;
+  int status_code_ = 0;
+  long long pages_ = 1;
+  mutable bool checked_ = false;  // the fast reader took the whole text once
+};
+
+/// Topics without json: the page as received.
+Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal,
+                                     const std::string& filter, long long page);
+
+/// FetchTopicList, then each entry handed to `visit` as it is decoded. Gives the page count.
 Result<long long> VisitTopics(const APIClient& api, bool include_internal,
                               const std::string& filter, long long page, const TopicVisitor& visit);
 

@@ -46,6 +46,21 @@ void Table::AddCells(const Cells& cells) {
   }
 }
 
+void Table::Measure(std::initializer_list<std::string_view> cells) {
+  std::size_t column = 0;
+  for (std::string_view cell : cells) {
+    if (column >= widths_.size()) break;
+    // A cell's lines are measured one by one, as Add lays them out.
+    for (std::size_t start = 0;;) {
+      std::size_t brk = cell.find('\n', start);
+      widths_[column] = std::max(widths_[column], DisplayWidth(cell.substr(start, brk - start)));
+      if (brk == std::string_view::npos) break;
+      start = brk + 1;
+    }
+    ++column;
+  }
+}
+
 // A text goes whole into the current chunk, or into a new one when it does not fit there; the
 // reader below follows the same rule.
 void Table::Store(std::string_view text) {

@@ -24,6 +24,10 @@ class Table {
   void Add(std::span<const std::string> cells);
   void Add(std::span<const std::string_view> cells);
 
+  /// Widens the columns for a row without keeping it: a table too long to hold is measured
+  /// row by row first, then added and printed a few rows at a time.
+  void Measure(std::initializer_list<std::string_view> cells);
+
   /// Writes the header (first time only) and the rows added since the last Print, then forgets
   /// those rows. Column widths only grow.
   void Print();

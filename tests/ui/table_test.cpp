@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "ui/test_colors.h"
 
@@ -37,6 +39,27 @@ TEST(TableTest, SplitsMultiLineCellsIntoPhysicalRows) {
             "x     v   \n"
             "y        \n"
             "z        \n");
+}
+
+// Measured first, then added and printed a row at a time: the same text as the table built
+// whole (wide and multi-line cells coming last, the header narrower than some cells).
+TEST(TableTest, MeasuredRowsPrintedInPiecesLookLikeTheWholeTable) {
+  ScopedColors off(false);
+  const std::vector<std::vector<std::string_view>> rows = {
+      {"a", "1"}, {"k", "first\nmuch-longer-second"}, {"\xe6\x97\xa5\xe6\x9c\xac-x", "2"}};
+  std::ostringstream whole, pieces;
+  Table all(whole, {"Key", "Value"});
+  Table measured(pieces, {"Key", "Value"});
+  for (const auto& row : rows) {
+    all.Add(std::span<const std::string_view>(row));
+    measured.Measure({row[0], row[1]});
+  }
+  all.Print();
+  for (const auto& row : rows) {
+    measured.Add(std::span<const std::string_view>(row));
+    measured.Print();
+  }
+  EXPECT_EQ(pieces.str(), whole.str());
 }
 
 TEST(TableTest, PrintsHeaderOnceAndWidthsOnlyGrow) {

@@ -1,5 +1,7 @@
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/topics_api.h"
 #include "commands/common/page_loop.h"
@@ -13,8 +15,18 @@ namespace {
 
 constexpr std::string_view kReadyMessage = "Topic is Ready";
 
-// Fetches one page and lays its topics straight into a table, one row per topic as it is
-// decoded, so that a page of many thousand topics is held once, as table rows.
+// A topic's row, as the table shows it.
+template <typename F>
+void WithCells(const api::TopicInfo& topic, F&& use) {
+  std::string_view message =
+      topic.status.state == "Ready" ? kReadyMessage : std::string_view(topic.status.message);
+  use({topic.name, std::to_string(topic.partition_count), std::to_string(topic.replication_factor),
+       ColoredTopicState(topic.status.state), message});
+}
+
+// Fetches one page and reads it twice: once for the column widths, once more to print, a few
+// rows at a time. A page of many thousand topics is then held once, as the text received,
+// never as rows.
 Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, long long page) {
   ListingPage listing;
   if (config.Json) {
@@ -23,22 +35,28 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
     listing.json = std::move(answer->json);
     return listing;
   }
+  auto list = api::FetchTopicList(env.api, config.Internal, config.Filter, page);
+  if (!list) return Fail(list.error());
   auto table = std::make_shared<ui::Table>(env.ui.Table(
       {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
   std::size_t rows = 0;
-  auto pages =
-      api::VisitTopics(env.api, config.Internal, config.Filter, page, [&](api::TopicInfo&& topic) {
-        std::string_view message =
-            topic.status.state == "Ready" ? kReadyMessage : std::string_view(topic.status.message);
-        table->Add({topic.name, std::to_string(topic.partition_count),
-                    std::to_string(topic.replication_factor), ColoredTopicState(topic.status.state),
-                    message});
-        ++rows;
-      });
-  if (!pages) return Fail(pages.error());
+  Status measured = list->Visit([&](api::TopicInfo&& topic) {
+    WithCells(topic, [&](std::initializer_list<std::string_view> cells) { table->Measure(cells); });
+    ++rows;
+  });
+  if (!measured) return Fail(measured.error());
   listing.empty = rows == 0;
-  listing.pages = *pages;
-  listing.print = [table] { table->Print(); };
+  listing.pages = list->pages();
+  listing.print = [table, list = std::make_shared<api::TopicListPage>(std::move(*list))] {
+    constexpr std::size_t kRowsPerPrint = 1024;
+    std::size_t added = 0;
+    // The text decoded once already; reading it again cannot fail.
+    (void)list->Visit([&](api::TopicInfo&& topic) {
+      WithCells(topic, [&](std::initializer_list<std::string_view> cells) { table->Add(cells); });
+      if (++added % kRowsPerPrint == 0) table->Print();
+    });
+    table->Print();
+  };
   return listing;
 }
 
