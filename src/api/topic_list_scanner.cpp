@@ -1,5 +1,6 @@
 #include "api/topic_list_scanner.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,13 @@
 namespace vn::api {
 
 namespace {
+
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 class Scanner {
  public:
@@ -54,6 +62,7 @@ class Scanner {
 
   bool Literal(std::string_view word) {
     SkipSpace();
+    if (p_ >= s_.size() || s_[p_] != word.front()) return false;
     if (s_.substr(p_, word.size()) != word) return false;
     p_ += word.size();
     return true;
@@ -65,9 +74,17 @@ class Scanner {
       Emit(TopicInfo{});
       return true;
     }
-    TopicInfo topic;
-    if (!Object(false, topic)) return false;
-    Emit(std::move(topic));
+    // One record for every entry: its texts keep their memory from one entry to the next
+    // (unless the visitor takes them), so a long list is read without an allocation per entry.
+    static_assert(sizeof(TopicInfo) == 3 * sizeof(std::string) + 2 * sizeof(long long),
+                  "every member of TopicInfo is reset below");
+    topic_.name.clear();
+    topic_.partition_count = 0;
+    topic_.replication_factor = 0;
+    topic_.status.state.clear();
+    topic_.status.message.clear();
+    if (!Object(false, topic_)) return false;
+    Emit(std::move(topic_));
     return true;
   }
 
@@ -81,23 +98,44 @@ class Scanner {
     if (Take('}')) return true;
     std::string key;
     do {
-      key.clear();
       SkipSpace();
-      if (!String(&key) || !Take(':')) return false;
-      if (!Value(Classify(key, status), topic)) return false;
+      // A name of plain bytes is taken where it lies; any other is decoded.
+      std::string_view name;
+      size_t end = p_ + 1;
+      while (end < s_.size() && kPlain[static_cast<unsigned char>(s_[end])]) ++end;
+      if (p_ < s_.size() && s_[p_] == '"' && end < s_.size() && s_[end] == '"') {
+        name = s_.substr(p_ + 1, end - p_ - 1);
+        p_ = end + 1;
+      } else {
+        key.clear();
+        if (!String(&key)) return false;
+        name = key;
+      }
+      if (!Take(':')) return false;
+      if (!Value(Classify(name, status), topic)) return false;
     } while (Take(','));
     return Take('}');
   }
 
-  static Member Classify(const std::string& key, bool status) {
+  static Member Classify(std::string_view key, bool status) {
+    // By length first: one comparison at most per member.
     if (status) {
-      return key == "state" ? Member::kState : key == "message" ? Member::kMessage : Member::kOther;
+      if (key.size() == 5) return key == "state" ? Member::kState : Member::kOther;
+      if (key.size() == 7) return key == "message" ? Member::kMessage : Member::kOther;
+      return Member::kOther;
     }
-    return key == "name"                 ? Member::kName
-           : key == "partition_count"    ? Member::kPartitions
-           : key == "replication_factor" ? Member::kReplication
-           : key == "status"             ? Member::kStatus
-                                         : Member::kOther;
+    switch (key.size()) {
+      case 4:
+        return key == "name" ? Member::kName : Member::kOther;
+      case 6:
+        return key == "status" ? Member::kStatus : Member::kOther;
+      case 15:
+        return key == "partition_count" ? Member::kPartitions : Member::kOther;
+      case 18:
+        return key == "replication_factor" ? Member::kReplication : Member::kOther;
+      default:
+        return Member::kOther;
+    }
   }
 
   // A member's value: of the member's kind or null (which leaves the record as it is); any JSON
@@ -190,11 +228,7 @@ class Scanner {
     while (true) {
       size_t run = p_;
       // The common case: printable ASCII up to the closing quote.
-      while (p_ < s_.size()) {
-        unsigned char c = static_cast<unsigned char>(s_[p_]);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++p_;
-      }
+      while (p_ < s_.size() && kPlain[static_cast<unsigned char>(s_[p_])]) ++p_;
       if (out != nullptr) out->append(s_.data() + run, p_ - run);
       if (p_ >= s_.size()) return false;
       unsigned char c = static_cast<unsigned char>(s_[p_]);
@@ -368,6 +402,7 @@ class Scanner {
   std::string_view s_;
   size_t p_ = 0;
   const TopicVisitor* visit_;
+  TopicInfo topic_;
 };
 
 }  // namespace

@@ -209,21 +209,27 @@ Status DecodeYamlTopicList(std::string_view body, int status_code, const TopicVi
   }
 }
 
-}  // namespace
-
-Status DecodeTopicList(std::string_view body, const TopicVisitor& visit) {
-  // The fast reader checks the whole text before it decodes, so a text it leaves to the general
-  // reader (a fault, or a form it does not take) has visited nothing yet.
-  if (ScanTopicList(body, nullptr)) {
-    ScanTopicList(body, &visit);
-    return {};
-  }
+// The general reader, for texts the fast one leaves: a fault, which it names, or a form the fast
+// reader does not take.
+Status DecodeTopicListInGeneral(std::string_view body, const TopicVisitor& visit) {
   TopicListReader reader(visit);
   if (!Json::sax_parse(body.begin(), body.end(), &reader, Json::input_format_t::json,
                        /*strict=*/false)) {
     return Fail(reader.error());
   }
   return {};
+}
+
+}  // namespace
+
+Status DecodeTopicList(std::string_view body, const TopicVisitor& visit) {
+  // The fast reader checks the whole text before it decodes, so a text it leaves to the general
+  // reader has visited nothing yet.
+  if (ScanTopicList(body, nullptr)) {
+    ScanTopicList(body, &visit);
+    return {};
+  }
+  return DecodeTopicListInGeneral(body, visit);
 }
 
 Status DecodeTopicList(std::string_view body, TopicList& topics) {
@@ -254,6 +260,12 @@ rest::Request TopicsRequest(const APIClient& api, bool json, bool include_intern
 
 }  // namespace
 
+Status StreamTopicsJson(const APIClient& api, bool include_internal, const std::string& filter,
+                        long long page, rest::BodySink sink) {
+  return CallNoResult(
+      api, TopicsRequest(api, true, include_internal, filter, page).BodyTo(std::move(sink)));
+}
+
 Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal,
                                      const std::string& filter, long long page) {
   // The body is taken as bytes and read entry by entry: a long list is never held as a JSON
@@ -269,15 +281,25 @@ Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal
   return list;
 }
 
-Status TopicListPage::Visit(const TopicVisitor& visit) const {
+Status TopicListPage::Visit(const TopicVisitor& visit, const std::function<void()>& restart) const {
   if (!rest::IsJSON(body_)) return DecodeYamlTopicList(body_, status_code_, visit);
   // A text the fast reader took once is not checked again.
-  if (checked_ || ScanTopicList(body_, nullptr)) {
+  if (checked_) {
+    ScanTopicList(body_, &visit);
+    return {};
+  }
+  if (restart) {
+    if (ScanTopicList(body_, &visit)) {
+      checked_ = true;
+      return {};
+    }
+    restart();
+  } else if (ScanTopicList(body_, nullptr)) {
     checked_ = true;
     ScanTopicList(body_, &visit);
     return {};
   }
-  return DecodeTopicList(body_, visit);
+  return DecodeTopicListInGeneral(body_, visit);
 }
 
 Result<long long> VisitTopics(const APIClient& api, bool include_internal,

@@ -8,6 +8,7 @@
 #include "api/models/topic.h"
 #include "api/operation.h"
 #include "core/result.h"
+#include "rest/request.h"
 
 namespace vn::api {
 
@@ -20,13 +21,21 @@ Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_i
 /// Receives each entry of a topic list as it is decoded.
 using TopicVisitor = std::function<void(TopicInfo&&)>;
 
+/// Topics with json: the answer's body handed to `sink` piece by piece as it arrives (only a
+/// successful answer's: a refusal is reported as by Topics).
+Status StreamTopicsJson(const APIClient& api, bool include_internal, const std::string& filter,
+                        long long page, rest::BodySink sink);
+
 /// One page of the topic list as the server wrote it, read (as often as needed) with Visit: a
 /// page of many thousand topics is held once, as text, and never as records.
 class TopicListPage {
  public:
   /// Hands each entry to `visit` as it is decoded. On a decoding failure `visit` may already
-  /// have seen the entries before it.
-  Status Visit(const TopicVisitor& visit) const;
+  /// have seen the entries before it. Without `restart`, the first reading checks the whole
+  /// text before it visits anything; with it, the first reading checks as it goes, and should
+  /// the fast reader give up part-way, `restart` is called and the entries are visited again
+  /// from the first.
+  Status Visit(const TopicVisitor& visit, const std::function<void()>& restart = {}) const;
   /// The page count from the answer's Link header.
   long long pages() const { return pages_; }
 

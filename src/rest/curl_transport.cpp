@@ -1,8 +1,10 @@
 #include "rest/curl_transport.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -86,6 +88,23 @@ struct Exchange {
   long long sent = 0;
 };
 
+// A body of many megabytes is written page by page as it arrives, and each new 4 KiB page is a
+// fault: 3,000 of them for a 13 MB answer, more time than receiving it. The whole 2 MiB blocks
+// inside a large reserved body are asked for as huge pages instead (a hint: where the kernel
+// does not take it, nothing changes).
+void AdviseHugePages(std::string& body) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  if (body.capacity() < 2 * kHugePage) return;
+  auto start = reinterpret_cast<std::uintptr_t>(body.data());
+  std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  std::uintptr_t end = (start + body.capacity()) & ~(kHugePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)body;
+#endif
+}
+
 std::string_view TrimLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return line;
@@ -118,6 +137,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         if (length && *length > 0) {
           auto most = std::min<std::uint64_t>(kMaxReserve, exchange->answer_limit);
           response.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*length, most)));
+          AdviseHugePages(response.body);
         }
       }
     } else if ((line.front() == ' ' || line.front() == '\t') && !response.header.empty()) {

@@ -12,8 +12,13 @@ namespace vn {
 namespace {
 
 TEST(Base64Test, RoundTripsAndRejectsMalformed) {
-  struct Case { std::string_view plain, encoded; };
-  for (const Case& c : {Case{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+  struct Case {
+    std::string_view plain, encoded;
+  };
+  for (const Case& c : {Case{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
                         {"user:pa ss", "dXNlcjpwYSBzcw=="}}) {
     SCOPED_TRACE(c.plain);
     EXPECT_EQ(Base64Encode(c.plain), c.encoded);
@@ -24,8 +29,8 @@ TEST(Base64Test, RoundTripsAndRejectsMalformed) {
   EXPECT_EQ(Base64Decode(Base64Encode(every_byte)), every_byte);
   // Padding inside the text or alone, white space, "-", URL-safe letters and bytes past ASCII
   // (lenient decoders skip or accept some of them).
-  for (std::string_view bad : {"Zg=", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "Z=g=", " Zg=", "-Zg=",
-                               "Zm\n=", "Zg==\n\n\n\n", "Zm9_", "Zm9\xff"}) {
+  for (std::string_view bad : {"Zg=", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "Z=g=", " Zg=",
+                               "-Zg=", "Zm\n=", "Zg==\n\n\n\n", "Zm9_", "Zm9\xff"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Base64Decode(bad), std::nullopt);
   }
@@ -50,7 +55,7 @@ TEST(FilesTest, AtomicWriteReplacesWithExactMode) {
   ASSERT_TRUE(WriteFileAtomic(path, "one", 0600));
   ASSERT_TRUE(WriteFileAtomic(path, "two", 0600));
   EXPECT_EQ(ReadFile(path).value(), "two");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "a" / "b"), {}), 1);

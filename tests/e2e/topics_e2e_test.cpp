@@ -103,6 +103,35 @@ TEST(TopicsTest, JsonAsksForOnePageOfAThousandAndPrintsItAsReceived) {
   EXPECT_EQ(f.server.requests()[0].query, "mode=cli&page=1&per_page=1000");
 }
 
+// The body goes out as it arrives only when the answer is a success: a refusal's body is read
+// as its message, and nothing of it reaches the output.
+TEST(TopicsTest, JsonOfARefusalPrintsOnlyTheFailure) {
+  Fixture f;
+  f.server.On("GET", "/ui/topics",
+              FakeResponse{500, R"({"message":"broker down"})", "application/json"});
+  RunResult run = f.home.Run({"topics", "--json"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, ::testing::StartsWith("FAILED\n"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("broker down"));
+}
+
+// Text after the list: the fast reader gives up at the end, after it has measured every row,
+// and the general reader (which ignores what follows the first value) reads the page again.
+// Each topic is still shown once, in columns as wide as before.
+TEST(TopicsTest, AListThatOnlyTheGeneralReaderTakesIsShownOnce) {
+  Fixture f;
+  f.server.On("GET", "/ui/topics",
+              FakeResponse{200, "[" + TopicEntry("t1", "Ready") + "," +
+                                    TopicEntry("longer-name", "Ready") + "] trailing"});
+  RunResult run = f.home.Run({"topics"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Name          Partition Count   Replication Factor   Status   Message   \n"
+            "t1            3                 2                    Ready    Topic is Ready   \n"
+            "longer-name   3                 2                    Ready    Topic is Ready   \n"
+            "OK\n");
+}
+
 TEST(TopicsTest, EmptyFirstPage) {
   for (const char* answer : {"[]", "null"}) {
     SCOPED_TRACE(answer);

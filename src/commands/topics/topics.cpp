@@ -8,6 +8,7 @@
 #include "commands/topics/topic_style.h"
 #include "commands/topics/topics_commands.h"
 #include "i18n/i18n.h"
+#include "ui/process_streams.h"
 
 namespace vn::commands {
 
@@ -30,20 +31,35 @@ void WithCells(const api::TopicInfo& topic, F&& use) {
 Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, long long page) {
   ListingPage listing;
   if (config.Json) {
-    auto answer = api::Topics(env.api, true, config.Internal, config.Filter, page);
-    if (!answer) return Fail(answer.error());
-    listing.json = std::move(answer->json);
+    // The answer goes out as it arrives, as curl would write it: a long one is never held.
+    // PrintJson then only ends it with its line break.
+    Status streamed = api::StreamTopicsJson(env.api, config.Internal, config.Filter, page,
+                                            [&env](std::string_view piece) -> Status {
+                                              ui::WriteRaw(env.ui.Writer(), piece);
+                                              return {};
+                                            });
+    if (!streamed) return Fail(streamed.error());
+    listing.json = std::string();
     return listing;
   }
   auto list = api::FetchTopicList(env.api, config.Internal, config.Filter, page);
   if (!list) return Fail(list.error());
-  auto table = std::make_shared<ui::Table>(env.ui.Table(
-      {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
+  auto new_table = [&env] {
+    return std::make_shared<ui::Table>(env.ui.Table(
+        {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
+  };
+  std::shared_ptr<ui::Table> table = new_table();
   std::size_t rows = 0;
-  Status measured = list->Visit([&](api::TopicInfo&& topic) {
-    WithCells(topic, [&](std::initializer_list<std::string_view> cells) { table->Measure(cells); });
-    ++rows;
-  });
+  Status measured = list->Visit(
+      [&](api::TopicInfo&& topic) {
+        WithCells(topic,
+                  [&](std::initializer_list<std::string_view> cells) { table->Measure(cells); });
+        ++rows;
+      },
+      [&] {
+        table = new_table();
+        rows = 0;
+      });
   if (!measured) return Fail(measured.error());
   listing.empty = rows == 0;
   listing.pages = list->pages();
