@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lists, in the order they first run, the functions of kubectl-vn that the commands making no
-# request run (version, help, metadata, completion), for cmake/startup-functions.txt. The build
+# request run (version, help, metadata, completion), then those a listing runs (topics), for
+# cmake/startup-functions.txt. The build
 # places these functions side by side at the start of the code, so a start-up maps a few
 # contiguous pages of the binary instead of pieces of most of it: the kernel maps the code
 # around each page touched (64 KiB), so scattered functions cost megabytes of resident memory.
@@ -9,7 +10,7 @@
 # only lies elsewhere), on the build types that are shipped (the tested RelWithDebInfo tree and
 # a Release tree: inlining differs, and so do some names):
 #   scripts/startup-order.sh build build-release > cmake/startup-functions.txt
-# Needs valgrind (callgrind).
+# Needs valgrind (callgrind), and python3 for the listing.
 set -euo pipefail
 
 command -v valgrind >/dev/null || { echo "missing: valgrind" >&2; exit 1; }
@@ -40,6 +41,15 @@ functions_of() {  # BUILD_DIR
   profile kubectl-vn topics --f --autocomplete
   profile kubectl_complete-vn topic --n
   profile kubectl-vn topic-create --help
+  # Then the path of a listing (configuration, request, answer, table), against an answer served
+  # on 127.0.0.1: listed after the start-up functions, it keeps them together.
+  if [[ -n $port ]]; then
+    mkdir -p "$work/home/plugins/varnis"
+    printf '{"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz","endpoints":{"api-url":"%s"}}\n' \
+      "http://127.0.0.1:$port" >"$work/home/plugins/varnis/config.json"
+    profile kubectl-vn topics
+    profile kubectl-vn topics --json
+  fi
 
   nm --defined-only "$binary" | awk '$2 ~ /^[tTwW]$/ { print $1, $3 }' >"$work/symbols"
   for i in $(seq 1 "$n"); do
@@ -54,6 +64,22 @@ functions_of() {  # BUILD_DIR
               ($0 in address) { n = split(names[address[$0]], all, " ");
                                 for (j = 1; j <= n; j++) print all[j] }' "$work/symbols" -
 }
+
+# A static answer for the listing: python3's file server ignores the query.
+mkdir -p "$work/www/ui"
+printf '[{"name":"t1","partition_count":1,"replication_factor":1,"status":{"state":"Ready","message":""}}]' \
+  >"$work/www/ui/topics"
+port=
+if command -v python3 >/dev/null; then
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/http.out" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/http.out")
+    [[ -n $port ]] && break
+    sleep 0.05
+  done
+fi
 
 echo "# Functions start-up runs, placed together at the start of the code (scripts/startup-order.sh)."
 for build in "${@:-build}"; do functions_of "$build"; done | awk '!seen[$0]++'
