@@ -15,7 +15,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       temp_(std::move(other.temp_)),
-      errno_(other.errno_) {}
+      errno_(other.errno_),
+      written_(other.written_),
+      flushed_(other.flushed_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
@@ -24,6 +26,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     path_ = std::move(other.path_);
     temp_ = std::move(other.temp_);
     errno_ = other.errno_;
+    written_ = other.written_;
+    flushed_ = other.flushed_;
   }
   return *this;
 }
@@ -41,6 +45,7 @@ std::unexpected<Error> AtomicFile::Failure(std::string_view what) {
 Status AtomicFile::Open(const std::string& path, unsigned mode) {
   Discard();
   path_ = path;
+  written_ = flushed_ = 0;
   std::random_device random;
   // The leading dot keeps the file out of plain listings while it is written.
   size_t slash = path.find_last_of('/');
@@ -58,6 +63,7 @@ Status AtomicFile::Open(const std::string& path, unsigned mode) {
 Status AtomicFile::OpenInPlace(const std::string& path) {
   Discard();
   path_ = path;
+  written_ = flushed_ = 0;
   fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd_ < 0) return Failure("open");
   return {};
@@ -76,7 +82,19 @@ Status AtomicFile::Write(std::string_view data) {
       return Failure("write");
     }
     data.remove_prefix(static_cast<size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
   }
+#ifdef SYNC_FILE_RANGE_WRITE
+  // A large file is handed to the disk as it grows, so the sync before the rename finds little
+  // left to write (for a 200 MB download: most of the sync's time, otherwise). This only starts
+  // the writing; whether it succeeded is still learnt from the sync.
+  constexpr std::uint64_t kWriteBehind = std::uint64_t{8} << 20;
+  if (written_ - flushed_ >= kWriteBehind) {
+    ::sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(written_ - flushed_),
+                      SYNC_FILE_RANGE_WRITE);
+    flushed_ = written_;
+  }
+#endif
   return {};
 }
 

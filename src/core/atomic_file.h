@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ class AtomicFile {
   std::string path_;
   std::string temp_;  // empty when writing in place
   int errno_ = 0;
+  std::uint64_t written_ = 0;  // bytes written, and those already handed to the disk
+  std::uint64_t flushed_ = 0;
 };
 
 }  // namespace vn
