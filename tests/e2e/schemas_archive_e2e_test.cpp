@@ -462,6 +462,13 @@ TEST(SchemasArchiveMemoryTest, ArchivesFarLargerThanTheProcessKeepPeakMemoryFlat
   ASSERT_EQ(f.server.requests().size(), 2u);
   EXPECT_TRUE(f.server.requests().back().body == *archive);
 
+  // And under 15 MB whatever the size, in the shipped form of the build (a sanitizer build adds
+  // its own memory).
+  if (VN_STATIC_DEPS != 0) {
+    EXPECT_LT(big_export, 15 * 1024);
+    EXPECT_LT(big_import, 15 * 1024);
+  }
+
   std::cout << "peak RSS (KiB): export " << small_export << " small, " << big_export
             << " 100 MB; import " << small_import << " small, " << big_import << " 100 MB\n";
 }
