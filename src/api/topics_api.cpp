@@ -311,11 +311,8 @@ Result<long long> VisitTopics(const APIClient& api, bool include_internal,
   return list->pages();
 }
 
-Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
+Result<Answer<TopicList>> Topics(const APIClient& api, bool include_internal,
                                  const std::string& filter, long long page) {
-  if (json)
-    return Call<TopicList>(api, TopicsRequest(api, true, include_internal, filter, page), true,
-                           true);
   Answer<TopicList> answer;
   auto pages = VisitTopics(api, include_internal, filter, page, [&answer](TopicInfo&& topic) {
     answer.value.push_back(std::move(topic));

@@ -12,10 +12,11 @@
 
 namespace vn::api {
 
-/// GET /ui/topics: one page of the topic list (`page` 0 asks for no page). Query: `topic_filter`
-/// (when not empty, matched by the server), `include_internal=true`, `page`, `per_page=1000` (with
-/// json and a page), `mode=cli`. The page count comes from the `Link` header (1 with json).
-Result<Answer<TopicList>> Topics(const APIClient& api, bool json, bool include_internal,
+/// GET /ui/topics: one page of the topic list as records (`page` 0 asks for no page). Query:
+/// `topic_filter` (when not empty, matched by the server), `include_internal=true`, `page`,
+/// `per_page=1000` (with json and a page: StreamTopicsJson), `mode=cli`. The page count comes
+/// from the `Link` header.
+Result<Answer<TopicList>> Topics(const APIClient& api, bool include_internal,
                                  const std::string& filter, long long page);
 
 /// Receives each entry of a topic list as it is decoded.

@@ -8,7 +8,7 @@
 namespace vn::commands {
 
 void AutocompleteTopicNames(const api::APIClient& api, std::ostream& out, std::string_view prefix) {
-  auto topics = api::Topics(api, false, false, std::string(prefix) + "*", 0);
+  auto topics = api::Topics(api, false, std::string(prefix) + "*", 0);
   if (!topics) return;
   for (const api::TopicInfo& topic : topics->value) out << topic.name << ' ';
   out.flush();
