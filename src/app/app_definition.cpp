@@ -122,7 +122,8 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context,
 
 cli::App GetPluginAppDefinition(config::PluginContext& context, VarnisPlugin& plugin) {
   const std::vector<std::string> args = config::ProcessArguments();
-  if (!args.empty() && config::PathBase(args[0]) == "kubectl-vn") (void)context.SetCloudName("kubectl");
+  if (!args.empty() && config::PathBase(args[0]) == "kubectl-vn")
+    (void)context.SetCloudName("kubectl");
   std::string host = config::GetCLIName();
   cli::App app;
   app.name = host + " varnis";
@@ -131,12 +132,12 @@ cli::App GetPluginAppDefinition(config::PluginContext& context, VarnisPlugin& pl
   app.usage = cli::HelpText::Deferred([] { return T("PLUGIN_DESCRIPTION"); });
   app.completion_switch = std::string(commands::kAutocompleteSwitch);
   app.command_help_formatter = commands::CommandHelpTemplate();
-  for (cli::Command& command : commands::GetCLICommands(host)) {
-    if (command.hidden) continue;
+  app.commands = commands::GetCLICommands(host);
+  std::erase_if(app.commands, [](const cli::Command& command) { return command.hidden; });
+  for (cli::Command& command : app.commands) {
     command.action = [&context, &plugin](cli::Context& cli) {
       return CommonAction(cli, context, plugin);
     };
-    app.commands.push_back(std::move(command));
   }
   return app;
 }

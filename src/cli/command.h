@@ -7,6 +7,7 @@
 
 #include "cli/failure.h"
 #include "cli/flag.h"
+#include "cli/flag_list.h"
 #include "cli/help_text.h"
 
 namespace vn::cli {
@@ -29,7 +30,7 @@ struct Command {
   /// One line on what the command does, shown in the command list and the command's help.
   HelpText description;
   std::string category;
-  std::vector<Flag> flags;
+  FlagList flags;
   /// Whether the framework adds its help switch (`--help`, `-h`) to this command.
   bool help_flag = true;
   /// A hidden command runs but is left out of the command list.

@@ -435,6 +435,7 @@ std::string FlagUsage(const FlagRow& row) {
 }
 
 // Texts are translated when first shown: completion and most commands show none of them.
+// Flags are made when a command's flags are first read: a run reads those of one command at most.
 cli::Flag BuildFlag(const FlagRow& row) {
   cli::Flag flag;
   flag.name = std::string(row.name);
@@ -457,8 +458,12 @@ std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
     command.usage = cli::HelpText::Deferred([&row] { return T(row.usage_id, CliArgs()); });
     command.description = cli::HelpText::Deferred([&row] { return T(row.description_id); });
     command.category = std::string(kNamespace);
-    command.flags.reserve(row.flags.size());
-    for (const FlagRow& flag : row.flags) command.flags.push_back(BuildFlag(flag));
+    command.flags = cli::FlagList::Deferred([&row] {
+      std::vector<cli::Flag> flags;
+      flags.reserve(row.flags.size());
+      for (const FlagRow& flag : row.flags) flags.push_back(BuildFlag(flag));
+      return flags;
+    });
     command.help_flag = row.help_flag == HelpFlag::kYes;
     if (row.completion == Completion::kYes) command.completion = Autocomplete;
     commands.push_back(std::move(command));

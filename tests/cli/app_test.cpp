@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,6 +311,41 @@ TEST(AppTest, CommandListWrapsLongDescriptionsWithin80Columns) {
       std::string::npos)
       << help;
   for (const std::string& line : Split(help, "\n")) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Flags given as a function are made when a run first reads them: never for the version or the
+// command list, once and only for the command that runs.
+TEST(AppTest, DeferredFlagsAreMadeOnlyForTheCommandThatRuns) {
+  std::map<std::string, int> made;
+  std::string seen_name;
+  App app;
+  app.name = "tool";
+  app.version = "1.0";
+  for (std::string name : {"show", "list"}) {
+    Command command;
+    command.name = name;
+    command.description = "Does " + name + ".";
+    command.flags = FlagList::Deferred([&made, name] {
+      ++made[name];
+      return std::vector<Flag>{Flag::Text("name, n", "The name.")};
+    });
+    command.action = [&seen_name](Context& context) -> RunResult {
+      seen_name = context.String("name");
+      return {};
+    };
+    app.commands.push_back(command);
+  }
+
+  EXPECT_EQ(RunApp(app, {"--version"}).status, 0);
+  EXPECT_NE(RunApp(app, {"help"}).out.find("Does list."), std::string::npos);
+  EXPECT_TRUE(made.empty());
+
+  RunOutput run = RunApp(app, {"show", "-n", "a"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(seen_name, "a");
+  EXPECT_EQ(made, (std::map<std::string, int>{{"show", 1}}));
+  RunApp(app, {"show", "--help"});
+  EXPECT_EQ(made, (std::map<std::string, int>{{"show", 1}}));
 }
 
 }  // namespace
