@@ -1,8 +1,7 @@
 #include "i18n/asset.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <string>
 
 #include "i18n/printf.h"
 
@@ -24,39 +23,15 @@ const EmbeddedAsset* Lookup(const EmbeddedAsset* table, std::string_view name) {
   return nullptr;
 }
 
-// Inflates a raw deflate stream into a buffer of its known size, in one call.
-Result<std::string> Inflate(const EmbeddedAsset& asset) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -15) != Z_OK) return Fail("flate: cannot initialise decompression");
-  std::string out(asset.raw_size, '\0');
-  zs.next_in = const_cast<Bytef*>(asset.data);
-  zs.avail_in = static_cast<uInt>(asset.size);
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&zs, Z_FINISH);
-  bool whole = rc == Z_STREAM_END && zs.total_out == asset.raw_size;
-  inflateEnd(&zs);
-  if (whole) return out;
-  // Input used up before the end of the stream: it was cut short. The texts follow the
-  // wording users of the catalogs know.
-  if (rc == Z_BUF_ERROR && zs.avail_in == 0) return Fail("unexpected EOF");
-  return Fail("flate: corrupt input");
-}
-
 }  // namespace
 
-Result<std::string> FindAsset(const EmbeddedAsset* table, std::string_view name) {
+Result<std::string_view> FindAsset(const EmbeddedAsset* table, std::string_view name) {
   const EmbeddedAsset* asset = Lookup(table, name);
   if (asset == nullptr) return Fail(Sprintf("Asset %s not found", {name}));
-  auto bytes = Inflate(*asset);
-  if (!bytes) {
-    std::string read_error = Sprintf("Read %q: %v", {name, bytes.error()});
-    return Fail(Sprintf("Asset %s can't read by error: %v", {name, read_error}));
-  }
-  return bytes;
+  return std::string_view(reinterpret_cast<const char*>(asset->data), asset->size);
 }
 
-Result<std::string> Asset(std::string_view name) { return FindAsset(kEmbeddedAssets, name); }
+Result<std::string_view> Asset(std::string_view name) { return FindAsset(kEmbeddedAssets, name); }
 
 bool HasAsset(std::string_view name) { return Lookup(kEmbeddedAssets, name) != nullptr; }
 

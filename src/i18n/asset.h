@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -8,13 +7,13 @@
 
 namespace vn::i18n {
 
-/// The inflated bytes of the embedded resource `name` ("\" and "/" both separate folders).
-Result<std::string> Asset(std::string_view name);
+/// The bytes of the embedded resource `name` ("\" and "/" both separate folders).
+Result<std::string_view> Asset(std::string_view name);
 
-/// Whether the embedded resource `name` exists, without inflating it.
+/// Whether the embedded resource `name` exists.
 bool HasAsset(std::string_view name);
 
 /// Resource lookup in a given table (ended by a null name), for tests.
-Result<std::string> FindAsset(const EmbeddedAsset* table, std::string_view name);
+Result<std::string_view> FindAsset(const EmbeddedAsset* table, std::string_view name);
 
 }  // namespace vn::i18n

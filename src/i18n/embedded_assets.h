@@ -4,16 +4,15 @@
 
 namespace vn::i18n {
 
-/// One compressed resource carried in the binary (raw deflate; `raw_size` bytes once inflated).
+/// One resource carried in the binary: `size` bytes at `data`.
 struct EmbeddedAsset {
   const char* name;
   const unsigned char* data;
   std::size_t size;
-  std::size_t raw_size;
 };
 
 /// All embedded resources, ended by an entry whose name is null (generated at build time): the
-/// message catalogs as compiled tables (see CatalogTable).
+/// message catalogs, packed (see PackedCatalog).
 extern const EmbeddedAsset kEmbeddedAssets[];
 
 }  // namespace vn::i18n

@@ -26,27 +26,27 @@ std::string TranslationStore::LanguageKey(std::string_view locale) {
 
 void TranslationStore::Add(std::string_view locale, CatalogKind kind, CatalogTable table) {
   std::lock_guard lock(mutex_);
-  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{"", std::move(table)};
+  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{"", std::move(table), {}};
 }
 
 void TranslationStore::AddEmbedded(std::string_view locale, CatalogKind kind,
                                    std::string asset_name) {
   std::lock_guard lock(mutex_);
-  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{std::move(asset_name), {}};
+  languages_[LanguageKey(locale)].catalogs[Index(kind)] = Slot{std::move(asset_name), {}, {}};
 }
 
-const CatalogTable* TranslationStore::Table(Slot& slot) const {
-  if (!slot.table && !slot.asset_name.empty()) {
-    // Inflated once; a catalog that cannot be read (the program's own bytes damaged) leaves its
+std::optional<std::string_view> TranslationStore::FindIn(Slot& slot, std::string_view id) {
+  if (!slot.asset_name.empty()) {
+    // Opened once; a catalog that cannot be read (the program's own bytes damaged) leaves its
     // messages showing as their ids.
-    CatalogTable table;
     if (auto bytes = Asset(slot.asset_name)) {
-      if (auto read = CatalogTable::FromBytes(*std::move(bytes))) table = *std::move(read);
+      if (auto packed = PackedCatalog::FromBytes(*bytes)) slot.packed = *std::move(packed);
     }
-    slot.table = std::move(table);
     slot.asset_name.clear();
   }
-  return slot.table ? &*slot.table : nullptr;
+  if (slot.packed) return slot.packed->Find(id);
+  if (slot.table) return slot.table->Find(id);
+  return std::nullopt;
 }
 
 std::optional<std::string_view> TranslationStore::Find(std::string_view language_key,
@@ -55,9 +55,7 @@ std::optional<std::string_view> TranslationStore::Find(std::string_view language
   auto language = languages_.find(language_key);
   if (language == languages_.end()) return std::nullopt;
   for (std::size_t i : {Index(first), 1 - Index(first)}) {
-    if (const CatalogTable* table = Table(language->second.catalogs[i])) {
-      if (auto text = table->Find(id)) return text;
-    }
+    if (auto text = FindIn(language->second.catalogs[i], id)) return text;
   }
   return std::nullopt;
 }

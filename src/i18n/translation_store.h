@@ -8,6 +8,7 @@
 
 #include "i18n/catalog_table.h"
 #include "i18n/i18n.h"
+#include "i18n/packed_catalog.h"
 
 namespace vn::i18n {
 
@@ -16,8 +17,9 @@ enum class CatalogKind { kPlugin, kFramework };
 
 /// Translations per language: the plug-in and the framework catalog of each language share an
 /// entry, and a lookup searches the catalog of its translation function first, then the other.
-/// An embedded catalog is inflated on the first lookup in its language, so a run that prints no
-/// text reads no catalog.
+/// An embedded catalog is opened on the first lookup in its language and inflates only the
+/// blocks its lookups reach, so a run that prints no text reads no catalog and one that prints a
+/// few texts reads a few blocks.
 class TranslationStore {
  public:
   /// The key of a locale in the store: lower case, "_" read as "-" ("de_DE" -> "de-de").
@@ -38,9 +40,12 @@ class TranslationStore {
   bool Contains(std::string_view language_key, std::string_view id) const;
 
  private:
+  // A catalog: a table given whole, or an embedded packed catalog whose blocks are inflated
+  // as lookups reach them.
   struct Slot {
-    std::string asset_name;  // inflated on first use when set
+    std::string asset_name;  // opened on first use when set
     std::optional<CatalogTable> table;
+    std::optional<PackedCatalog> packed;
   };
   struct Language {
     Slot catalogs[2];
@@ -48,7 +53,7 @@ class TranslationStore {
 
   std::optional<std::string_view> Find(std::string_view language_key, CatalogKind first,
                                        std::string_view id) const;
-  const CatalogTable* Table(Slot& slot) const;
+  static std::optional<std::string_view> FindIn(Slot& slot, std::string_view id);
 
   mutable std::mutex mutex_;
   mutable std::map<std::string, Language, std::less<>> languages_;

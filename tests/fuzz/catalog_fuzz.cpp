@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 #include "i18n/catalog_parser.h"
 #include "i18n/catalog_table.h"
+#include "i18n/packed_catalog.h"
 #include "i18n/printf.h"
 #include "i18n/template.h"
 #include "i18n/translation_store.h"
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [id, translation] : *catalog) {
       (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"),
                             i18n::CatalogKind::kPlugin, id, args);
+    }
+  }
+  // The whole input read as packed catalog bytes: refused, or every block inflated or refused.
+  if (auto packed = i18n::PackedCatalog::FromBytes(input)) {
+    if (auto entries = packed->Entries()) {
+      for (const auto& entry : *entries) (void)packed->Find(entry.first);
     }
   }
   // The whole input read as compiled table bytes: refused, or every message found again.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "i18n/asset.h"
-#include "i18n/catalog_table.h"
+#include "i18n/packed_catalog.h"
 
 namespace vn::i18n {
 namespace {
@@ -112,10 +112,12 @@ void CheckFolder(const std::string& folder, const std::string& resource_prefix) 
     Catalog catalog = LoadCatalog(path);
     auto embedded = Asset(resource_prefix + path.filename().string());
     ASSERT_TRUE(embedded.has_value()) << embedded.error().message;
-    auto table = CatalogTable::FromBytes(*embedded);
-    ASSERT_TRUE(table.has_value()) << table.error().message;
-    EXPECT_EQ(table->size(), catalog.by_id.size());
-    for (const auto& [id, text] : catalog.by_id) EXPECT_EQ(table->Find(id), text) << id;
+    auto packed = PackedCatalog::FromBytes(*embedded);
+    ASSERT_TRUE(packed.has_value()) << packed.error().message;
+    auto entries = packed->Entries();
+    ASSERT_TRUE(entries.has_value()) << entries.error().message;
+    EXPECT_EQ(entries->size(), catalog.by_id.size());
+    for (const auto& [id, text] : catalog.by_id) EXPECT_EQ(packed->Find(id), text) << id;
     if (path.filename() == "en_US.all.json") continue;
     for (const auto& [id, text] : english.by_id) {
       auto it = catalog.by_id.find(id);
