@@ -181,7 +181,7 @@ std::string App::AppHelpText() const {
   text += "COMMANDS:\n";
   for (const Command* command : listed) {
     std::string names = Join(command->Names(), ", ");
-    std::vector<std::string> lines = WrapWords(command->description, description_width);
+    std::vector<std::string> lines = WrapWords(command->description.str(), description_width);
     std::string line = "  " + names;
     if (!lines.empty() && !lines[0].empty()) {
       line.append(column - 2 - CodePoints(names), ' ');

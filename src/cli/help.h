@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vn::cli {
@@ -26,6 +27,6 @@ std::string DefaultCommandHelp(const CommandHelp& help);
 
 /// Breaks `text` at spaces into lines of at most `width` code points; a word longer than the
 /// width stands alone on its line. Line breaks in `text` are kept.
-std::vector<std::string> WrapWords(const std::string& text, int width);
+std::vector<std::string> WrapWords(std::string_view text, int width);
 
 }  // namespace vn::cli

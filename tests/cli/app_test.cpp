@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/context.h"
+#include "cli/help.h"
 #include "core/strings.h"
 
 namespace vn::cli {
@@ -346,6 +347,26 @@ TEST(AppTest, DeferredFlagsAreMadeOnlyForTheCommandThatRuns) {
   EXPECT_EQ(made, (std::map<std::string, int>{{"show", 1}}));
   RunApp(app, {"show", "--help"});
   EXPECT_EQ(made, (std::map<std::string, int>{{"show", 1}}));
+}
+
+TEST(HelpTest, WrapWords) {
+  struct Case {
+    std::string_view text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"one two three", 7, {"one two", "three"}},
+      {"  a   b  ", 10, {"a b"}},
+      {"abcdefghij xy", 5, {"abcdefghij", "xy"}},
+      {"\u00e9t\u00e9 \u00e9t\u00e9 x",
+       7,
+       {"\u00e9t\u00e9 \u00e9t\u00e9", "x"}},  // widths in code points
+      {"a\n\nb", 10, {"a", "", "b"}},
+      {"a\n", 10, {"a", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapWords(c.text, c.width), c.lines) << c.text;
 }
 
 }  // namespace
