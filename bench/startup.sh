@@ -3,10 +3,13 @@
 # scripts that ask for help, the version or the metadata pay on every call. Times side by side
 # in one hyperfine run with a trivial C program (the floor any process pays on this machine);
 # with a second build directory the same commands of both binaries run in the same comparison.
+# Hyperfine runs each command's runs in one block, so a machine whose speed drifts between
+# blocks shifts whole commands; the same commands are then also timed interleaved (every round
+# runs each once, in a random order: bench/interleave.c), and the medians of both are shown.
 # Targets: each command within 1.5 ms of the C program and under 4 MB peak RSS.
 #
 # Usage: bench/startup.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (default: build)
-# Environment: VN_BENCH_RUNS (hyperfine runs, default 200).
+# Environment: VN_BENCH_RUNS (hyperfine runs and interleaved rounds, default 200).
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -20,6 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'int main(void) { return 0; }\n' >"$work/true.c"
 cc -O2 -o "$work/true-c" "$work/true.c"
+cc -O2 -o "$work/interleave" "$(dirname "$0")/interleave.c"
 
 # A home of its own (initialised once, so no run creates files), and the binary reached through
 # the names its hosts give it: kubectl-vn, kubectl's completion program, and a name without
@@ -57,6 +61,14 @@ args=()
 for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
 hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/times.json" "${args[@]}"
 
+interleaved=()
+for i in "${!commands[@]}"; do
+  ((i > 0)) && interleaved+=(";;")
+  # shellcheck disable=SC2206
+  interleaved+=(${commands[$i]})
+done
+"$work/interleave" "$runs" "${interleaved[@]}" >"$work/interleaved.txt"
+
 # Peak resident set of each command: the largest of a few runs.
 : >"$work/rss.txt"
 for i in "${!names[@]}"; do
@@ -69,20 +81,25 @@ for i in "${!names[@]}"; do
   printf '%s\t%s\n' "${names[$i]}" "$peak" >>"$work/rss.txt"
 done
 
-python3 - "$work/times.json" "$work/rss.txt" <<'PY'
+python3 - "$work/times.json" "$work/rss.txt" "$work/interleaved.txt" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 rss = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
-floor = times["C program"]["mean"] * 1000
+interleaved = dict(zip(times, (float(line) for line in open(sys.argv[3]))))
+floor = {"mean": times["C program"]["mean"] * 1000, "median": times["C program"]["median"] * 1000,
+         "interleaved": interleaved["C program"]}
 print()
-print(f"{'command':<40}{'mean ms':>9}{'± ms':>7}{'over C ms':>11}{'user+sys ms':>13}"
-      f"{'peak RSS KiB':>14}  target (1.5 ms over C, 4 MB)")
+print("Over C: how much longer than the C program, by hyperfine's mean and median and by the")
+print("median of the interleaved runs. A target is met when both medians are within 1.5 ms.")
+print(f"{'command':<48}{'mean ms':>8}{'± ms':>6}{'over C: mean':>13}{'median':>7}"
+      f"{'interleaved':>12}{'peak RSS KiB':>13}  target (1.5 ms, 4 MB)")
 for name, r in times.items():
-    mean = r["mean"] * 1000
-    cpu = (r["user"] + r["system"]) * 1000
+    over = {"mean": r["mean"] * 1000 - floor["mean"],
+            "median": r["median"] * 1000 - floor["median"],
+            "interleaved": interleaved[name] - floor["interleaved"]}
     kib = int(rss[name])
-    verdict = "" if name == "C program" else (
-        "met" if mean - floor <= 1.5 and kib < 4000 else "NOT met")
-    print(f"{name:<40}{mean:>9.2f}{r['stddev'] * 1000:>7.2f}{mean - floor:>11.2f}"
-          f"{cpu:>13.2f}{kib:>14}  {verdict}")
+    met = over["median"] <= 1.5 and over["interleaved"] <= 1.5 and kib < 4000
+    verdict = "" if name == "C program" else ("met" if met else "NOT met")
+    print(f"{name:<48}{r['mean'] * 1000:>8.2f}{r['stddev'] * 1000:>6.2f}{over['mean']:>13.2f}"
+          f"{over['median']:>7.2f}{over['interleaved']:>12.2f}{kib:>13}  {verdict}")
 PY
