@@ -160,13 +160,16 @@ std::string App::CommandHelpText(const Command& command) const {
 }
 
 std::string App::AppHelpText() const {
-  std::string text = "NAME:\n  " + name;
+  std::string text;
+  text.reserve(8192);  // a list of some fifty commands, built without a run of growing copies
+  text += "NAME:\n  " + name;
   if (!usage.empty()) text += " - " + usage.str();
   text += "\n\nUSAGE:\n  " + (help_name.empty() ? name : help_name) +
           " command [command options] [arguments...]\n\n";
   if (!version.empty()) text += "VERSION:\n  " + version + "\n\n";
 
   std::vector<const Command*> listed;
+  listed.reserve(commands.size() + 1);
   for (const Command& command : commands) {
     if (!command.hidden) listed.push_back(&command);
   }
@@ -187,9 +190,12 @@ std::string App::AppHelpText() const {
       line.append(column - 2 - CodePoints(names), ' ');
       line += lines[0];
     }
-    text += line + "\n";
+    text += line;
+    text += '\n';
     for (size_t i = 1; i < lines.size(); ++i) {
-      text += std::string(column, ' ') + lines[i] + "\n";
+      text.append(column, ' ');
+      text += lines[i];
+      text += '\n';
     }
   }
 

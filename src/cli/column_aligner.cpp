@@ -19,7 +19,9 @@ class Aligner {
   Aligner(std::vector<Line> lines, int min_width, int padding)
       : lines_(std::move(lines)), min_width_(min_width), padding_(padding) {}
 
-  std::string Run() {
+  std::string Run(std::size_t text_size) {
+    // Padding rarely adds more than a quarter: one buffer, not a run of growing copies.
+    out_.reserve(text_size + text_size / 4);
     Format(0, lines_.size(), 0);
     return std::move(out_);
   }
@@ -71,6 +73,7 @@ class Aligner {
 
 std::string AlignColumns(std::string_view text, int min_width, int padding) {
   std::vector<Line> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -92,7 +95,7 @@ std::string AlignColumns(std::string_view text, int min_width, int padding) {
     if (!newline) break;
     start = end + 1;
   }
-  return Aligner(std::move(lines), min_width, padding).Run();
+  return Aligner(std::move(lines), min_width, padding).Run(text.size());
 }
 
 }  // namespace vn::cli
