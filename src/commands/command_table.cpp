@@ -1,5 +1,7 @@
 #include "commands/command_table.h"
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -409,19 +411,102 @@ constexpr CommandRow kCommands[] = {
      kKafkaUserAcl, kNoHelp, kNoComplete},
 };
 
+// The table as the program reads it, made from the rows above at compile time: texts are
+// offsets into one character array and flags are index ranges into one flag array, so that no
+// pointer in it needs relocating when the program starts (the rows above, pointers all, are
+// only read by the compiler). Every relocated page costs each start a copied page.
+struct TextRef {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
+struct PackedFlag {
+  TextRef name;
+  FlagKind kind;
+  TextRef usage;
+  TextRef default_text;
+  bool hidden;
+  UsageText usage_text;
+};
+
+struct PackedCommand {
+  TextRef name;
+  TextRef description_id;
+  TextRef usage_id;
+  std::uint32_t first_flag;
+  std::uint32_t flag_count;
+  HelpFlag help_flag;
+  Completion completion;
+};
+
+constexpr std::size_t TextBytes(const FlagRow& flag) {
+  return flag.name.size() + flag.usage.size() + flag.default_text.size();
+}
+
+constexpr std::size_t kFlagCount = [] {
+  std::size_t count = 0;
+  for (const CommandRow& row : kCommands) count += row.flags.size();
+  return count;
+}();
+
+constexpr std::size_t kTextBytes = [] {
+  std::size_t bytes = 0;
+  for (const CommandRow& row : kCommands) {
+    bytes += row.name.size() + row.description_id.size() + row.usage_id.size();
+    for (const FlagRow& flag : row.flags) bytes += TextBytes(flag);
+  }
+  return bytes;
+}();
+
+struct PackedTable {
+  std::array<char, kTextBytes> texts;
+  std::array<PackedFlag, kFlagCount> flags;
+  std::array<PackedCommand, std::size(kCommands)> commands;
+};
+
+constexpr PackedTable kTable = [] {
+  PackedTable table{};
+  std::uint32_t used = 0;
+  auto add = [&table, &used](std::string_view text) {
+    TextRef ref{used, static_cast<std::uint32_t>(text.size())};
+    for (char c : text) table.texts[used++] = c;
+    return ref;
+  };
+  std::uint32_t flag_index = 0;
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    const CommandRow& row = kCommands[i];
+    table.commands[i] = {add(row.name),
+                         add(row.description_id),
+                         add(row.usage_id),
+                         flag_index,
+                         static_cast<std::uint32_t>(row.flags.size()),
+                         row.help_flag,
+                         row.completion};
+    for (const FlagRow& flag : row.flags) {
+      table.flags[flag_index++] = {add(flag.name),         flag.kind,   add(flag.usage),
+                                   add(flag.default_text), flag.hidden, flag.usage_text};
+    }
+  }
+  return table;
+}();
+
+constexpr std::string_view Text(TextRef ref) {
+  return std::string_view(kTable.texts.data() + ref.offset, ref.size);
+}
+
 // Only the host "kubectl" has commands, so their texts always name it.
 const TemplateArgs& CliArgs() {
   static const TemplateArgs args = {{"CLI", "kubectl"}};
   return args;
 }
 
-std::string FlagUsage(const FlagRow& row) {
+std::string FlagUsage(const PackedFlag& row) {
   // Every flag usage gets the host name too: a few of them name `{{.CLI}}`, which would
   // otherwise print as "<no value>".
   TemplateArgs args = CliArgs();
   switch (row.usage_text) {
     case UsageText::kFixed:
-      return std::string(row.usage);
+      return std::string(Text(row.usage));
     case UsageText::kCreateConfigKeys:
       args["ConfigKeys"] = UsageConfigKeys(TopicCreateConfigKeys());
       break;
@@ -431,17 +516,17 @@ std::string FlagUsage(const FlagRow& row) {
     case UsageText::kCatalog:
       break;
   }
-  return T(row.usage, args);
+  return T(Text(row.usage), args);
 }
 
 // Texts are translated when first shown: completion and most commands show none of them.
 // Flags are made when a command's flags are first read: a run reads those of one command at most.
-cli::Flag BuildFlag(const FlagRow& row) {
+cli::Flag BuildFlag(const PackedFlag& row) {
   cli::Flag flag;
-  flag.name = std::string(row.name);
+  flag.name = std::string(Text(row.name));
   flag.usage = cli::HelpText::Deferred([&row] { return FlagUsage(row); });
   flag.kind = row.kind;
-  flag.default_text = std::string(row.default_text);
+  flag.default_text = std::string(Text(row.default_text));
   flag.hidden = row.hidden;
   return flag;
 }
@@ -451,17 +536,19 @@ cli::Flag BuildFlag(const FlagRow& row) {
 std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
   std::vector<cli::Command> commands;
   if (host_name != "kubectl") return commands;
-  commands.reserve(std::size(kCommands));
-  for (const CommandRow& row : kCommands) {
+  commands.reserve(kTable.commands.size());
+  for (const PackedCommand& row : kTable.commands) {
     cli::Command command;
-    command.name = std::string(row.name);
-    command.usage = cli::HelpText::Deferred([&row] { return T(row.usage_id, CliArgs()); });
-    command.description = cli::HelpText::Deferred([&row] { return T(row.description_id); });
+    command.name = std::string(Text(row.name));
+    command.usage = cli::HelpText::Deferred([&row] { return T(Text(row.usage_id), CliArgs()); });
+    command.description = cli::HelpText::Deferred([&row] { return T(Text(row.description_id)); });
     command.category = std::string(kNamespace);
     command.flags = cli::FlagList::Deferred([&row] {
       std::vector<cli::Flag> flags;
-      flags.reserve(row.flags.size());
-      for (const FlagRow& flag : row.flags) flags.push_back(BuildFlag(flag));
+      flags.reserve(row.flag_count);
+      for (std::uint32_t i = 0; i < row.flag_count; ++i) {
+        flags.push_back(BuildFlag(kTable.flags[row.first_flag + i]));
+      }
       return flags;
     });
     command.help_flag = row.help_flag == HelpFlag::kYes;
