@@ -22,7 +22,11 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'int main(void) { return 0; }\n' >"$work/true.c"
-cc -O2 -o "$work/true-c" "$work/true.c"
+cc -O2 -o "$work/true-c.out" "$work/true.c"
+# Programs run as installed: copied, as an install copies them. A binary as the linker left it
+# is slower to map on this machine (ext4 keeps the linker's writes in small page-cache pieces:
+# the same bytes started 0.3 ms later, with more page faults, than a copy of them).
+install -m 755 "$work/true-c.out" "$work/true-c"
 cc -O2 -o "$work/interleave" "$(dirname "$0")/interleave.c"
 
 # A home of its own (initialised once, so no run creates files), and the binary reached through
@@ -30,9 +34,9 @@ cc -O2 -o "$work/interleave" "$(dirname "$0")/interleave.c"
 # "kubectl" for the metadata request of the other host.
 link_all() {  # DIR BINARY
   mkdir -p "$1"
-  ln -s "$2" "$1/kubectl-vn"
-  ln -s "$2" "$1/kubectl_complete-vn"
-  ln -s "$2" "$1/orbctl-plugin-varnis"
+  install -m 755 "$2" "$1/kubectl-vn"
+  ln -s kubectl-vn "$1/kubectl_complete-vn"
+  ln -s kubectl-vn "$1/orbctl-plugin-varnis"
 }
 link_all "$work/bin" "$build/kubectl-vn"
 [[ -n $baseline ]] && link_all "$work/base" "$baseline/kubectl-vn"
