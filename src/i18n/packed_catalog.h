@@ -30,6 +30,8 @@ class PackedCatalog {
   /// A catalog over `bytes` made by Pack, which must outlive it; fails when they are not such a
   /// catalog. Blocks are checked when first inflated.
   static Result<PackedCatalog> FromBytes(std::string_view bytes);
+  /// Not over a temporary: the catalog would outlive its bytes.
+  static Result<PackedCatalog> FromBytes(std::string&& bytes) = delete;
 
   /// The text of message `id`, or nothing. A block that cannot be inflated holds nothing.
   std::optional<std::string_view> Find(std::string_view id) const;

@@ -60,7 +60,8 @@ TEST(PackedCatalogTest, EveryMessageIsFoundAndOnlyItsBlockIsInflated) {
 
 // A command list looks up every description: it reads their blocks and no other.
 TEST(PackedCatalogTest, DescriptionsAreReadWithoutTheOtherBlocks) {
-  auto sample = PackedCatalog::FromBytes(PackedCatalog::Pack(SampleEntries(), 1024));
+  std::string bytes = PackedCatalog::Pack(SampleEntries(), 1024);
+  auto sample = PackedCatalog::FromBytes(bytes);
   ASSERT_TRUE(sample.has_value());
   for (char c = 'A'; c <= 'Z'; ++c) ASSERT_TRUE(sample->Find(std::string(3, c) + "_DESCRIPTION"));
   EXPECT_LT(sample->inflated_blocks(), sample->blocks());
