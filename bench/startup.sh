@@ -5,7 +5,8 @@
 # with a second build directory the same commands of both binaries run in the same comparison.
 # Hyperfine runs each command's runs in one block, so a machine whose speed drifts between
 # blocks shifts whole commands; the same commands are then also timed interleaved (every round
-# runs each once, in a random order: bench/interleave.c), and the medians of both are shown.
+# runs each once, in a random order: bench/interleave.c); the medians of both are shown, and
+# the verdict takes the interleaved one.
 # Targets: each command within 1.5 ms of the C program and under 4 MB peak RSS.
 #
 # Usage: bench/startup.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (default: build)
@@ -94,7 +95,8 @@ floor = {"mean": times["C program"]["mean"] * 1000, "median": times["C program"]
          "interleaved": interleaved["C program"]}
 print()
 print("Over C: how much longer than the C program, by hyperfine's mean and median and by the")
-print("median of the interleaved runs. A target is met when both medians are within 1.5 ms.")
+print("median of the interleaved runs. Hyperfine's figures move with the machine between its")
+print("blocks, so the verdict takes the interleaved median: within 1.5 ms, and under 4 MB.")
 print(f"{'command':<48}{'mean ms':>8}{'± ms':>6}{'over C: mean':>13}{'median':>7}"
       f"{'interleaved':>12}{'peak RSS KiB':>13}  target (1.5 ms, 4 MB)")
 for name, r in times.items():
@@ -102,7 +104,7 @@ for name, r in times.items():
             "median": r["median"] * 1000 - floor["median"],
             "interleaved": interleaved[name] - floor["interleaved"]}
     kib = int(rss[name])
-    met = over["median"] <= 1.5 and over["interleaved"] <= 1.5 and kib < 4000
+    met = over["interleaved"] <= 1.5 and kib < 4000
     verdict = "" if name == "C program" else ("met" if met else "NOT met")
     print(f"{name:<48}{r['mean'] * 1000:>8.2f}{r['stddev'] * 1000:>6.2f}{over['mean']:>13.2f}"
           f"{over['median']:>7.2f}{over['interleaved']:>12.2f}{kib:>13}  {verdict}")
