@@ -23,7 +23,7 @@ functions_of() {  # BUILD_DIR
   local build binary n=0
   build=$(cd "$1" && pwd)
   binary=$build/kubectl-vn
-  rm -rf "$work/home" "$work/bin" "$work"/profile.*
+  rm -rf "${work:?}/home" "${work:?}/bin" "${work:?}"/profile.*
   mkdir "$work/home" "$work/bin"
   for name in kubectl-vn kubectl_complete-vn orbctl-plugin-varnis; do
     ln -s "$binary" "$work/bin/$name"
@@ -55,14 +55,14 @@ functions_of() {  # BUILD_DIR
   for i in $(seq 1 "$n"); do
     # Callgrind marks recursive calls "name'2", and names the object "???" for code outside the
     # binary's .text section (where the functions listed last time lie): names are checked
-    # against the binary's own instead.
-    awk -v binary="$binary" '
+    # against the binary's own instead. Each name goes out with the number of its profile.
+    awk -v binary="$binary" -v profile="$i" '
       /^ob=/ { object = substr($0, 4); here = (object == binary || object == "???") }
-      /^fn=/ && here { name = substr($0, 4); sub(/\047[0-9]+$/, "", name); print name }' \
+      /^fn=/ && here { name = substr($0, 4); sub(/\047[0-9]+$/, "", name); print profile, name }' \
       "$work/profile.$i"
   done | awk 'FNR == NR { names[$1] = names[$1] " " $2; address[$2] = $1; next }
-              ($0 in address) { n = split(names[address[$0]], all, " ");
-                                for (j = 1; j <= n; j++) print all[j] }' "$work/symbols" -
+              ($2 in address) { n = split(names[address[$2]], all, " ");
+                                for (j = 1; j <= n; j++) print $1, all[j] }' "$work/symbols" -
 }
 
 # A static answer for the listing: python3's file server ignores the query.
@@ -82,4 +82,8 @@ if command -v python3 >/dev/null; then
 fi
 
 echo "# Functions start-up runs, placed together at the start of the code (scripts/startup-order.sh)."
-for build in "${@:-build}"; do functions_of "$build"; done | awk '!seen[$0]++'
+# Profile by profile across the builds: what --version runs in either build first, then what help
+# adds, and so on. (Build by build, the names only the second build has, its clones and inlining
+# differing, landed after the listing's functions, and --version mapped all of the list.)
+for build in "${@:-build}"; do functions_of "$build"; done | sort -s -n -k1,1 | cut -d' ' -f2- |
+  awk '!seen[$0]++'
