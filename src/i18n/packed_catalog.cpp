@@ -13,6 +13,9 @@ constexpr std::size_t kWord = 4;
 // Per block: first id offset, first id length, block offset, compressed size, table size.
 constexpr std::size_t kWordsPerBlock = 5;
 constexpr std::string_view kDescription = "_DESCRIPTION";
+// Deflate expands at most 1032 to 1 (one byte repeated): a block that claims more than its data
+// can inflate to is damaged, and not worth a buffer of the size it claims.
+constexpr std::size_t kMaxInflateRatio = 1032;
 
 std::uint32_t ReadWord(std::string_view bytes, std::size_t word) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + word * kWord;
@@ -133,6 +136,9 @@ Result<PackedCatalog> PackedCatalog::FromBytes(std::string_view bytes) {
     block.first_id = bytes.substr(id_offset, id_length);
     block.packed = bytes.substr(offset, size);
     block.table_size = ReadWord(bytes, word + 4);
+    if (block.table_size > (size + 1) * kMaxInflateRatio) {
+      return Fail("packed catalog: block larger than its data can hold");
+    }
     // Lookups find their block by the first ids, so they must be in catalog order.
     if (i > 0 && !Before(catalog.blocks_[i - 1].first_id, block.first_id)) {
       return Fail("packed catalog: blocks out of order");

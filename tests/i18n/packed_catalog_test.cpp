@@ -93,12 +93,16 @@ TEST(PackedCatalogTest, DamagedBytes) {
   std::string out_of_order = PackedCatalog::Pack({{"B", "b"}, {"A", "a"}}, 1);
   ASSERT_EQ(Word(out_of_order, 0), 2u);
   std::swap(out_of_order[4], out_of_order[4 + 20]);  // the two first ids' offsets
+  std::string oversized = good;
+  oversized.replace(4 * 5, 4, "\xff\xff\xff\x7f");  // block 0's table size: 2 GiB
   const Case refused[] = {
       {"empty", "", "packed catalog: too short"},
       {"count past the end", std::string("\x09\0\0\0", 4), "packed catalog: index past the end"},
       {"cut in the index", good.substr(0, 30), "packed catalog: index past the end"},
       {"cut in the blocks", good.substr(0, good.size() - 1), "packed catalog: block past the end"},
       {"blocks out of order", out_of_order, "packed catalog: blocks out of order"},
+      {"block larger than its data", oversized,
+       "packed catalog: block larger than its data can hold"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
