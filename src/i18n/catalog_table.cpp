@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
+#include "i18n/table_words.h"
+
 namespace vn::i18n {
 
 namespace {
 
-constexpr std::size_t kWord = 4;
+using table_words::kWord;
 // Per message: id offset, id length, text offset, text length.
 constexpr std::size_t kWordsPerEntry = 4;
-
-std::uint32_t ReadWord(const std::string& bytes, std::size_t word) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + word * kWord;
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void AppendWord(std::string& out, std::size_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
 
 }  // namespace
 
@@ -36,14 +28,14 @@ std::string CatalogTable::Serialize(std::vector<CatalogEntry> entries) {
     }
   }
   std::string index, strings;
-  AppendWord(index, unique.size());
+  table_words::Append(index, unique.size());
   const std::size_t strings_start = kWord * (1 + kWordsPerEntry * unique.size());
   for (const auto& [id, text] : unique) {
-    AppendWord(index, strings_start + strings.size());
-    AppendWord(index, id.size());
+    table_words::Append(index, strings_start + strings.size());
+    table_words::Append(index, id.size());
     strings += id;
-    AppendWord(index, strings_start + strings.size());
-    AppendWord(index, text.size());
+    table_words::Append(index, strings_start + strings.size());
+    table_words::Append(index, text.size());
     strings += text;
   }
   return index + strings;
@@ -52,13 +44,14 @@ std::string CatalogTable::Serialize(std::vector<CatalogEntry> entries) {
 Result<CatalogTable> CatalogTable::FromBytes(std::string bytes) {
   if (bytes.size() < kWord) return Fail("catalog table: too short");
   CatalogTable table;
-  table.count_ = ReadWord(bytes, 0);
+  table.count_ = table_words::Read(bytes, 0);
   const std::size_t words = 1 + kWordsPerEntry * static_cast<std::size_t>(table.count_);
   if (table.count_ > bytes.size() / (kWord * kWordsPerEntry) || words * kWord > bytes.size()) {
     return Fail("catalog table: index past the end");
   }
   for (std::size_t word = 1; word < words; word += 2) {
-    std::size_t offset = ReadWord(bytes, word), length = ReadWord(bytes, word + 1);
+    std::size_t offset = table_words::Read(bytes, word),
+                length = table_words::Read(bytes, word + 1);
     if (offset > bytes.size() || length > bytes.size() - offset) {
       return Fail("catalog table: text past the end");
     }
@@ -73,7 +66,8 @@ CatalogTable CatalogTable::FromEntries(std::vector<CatalogEntry> entries) {
 
 std::string_view CatalogTable::Field(std::size_t index, int which) const {
   std::size_t word = 1 + kWordsPerEntry * index + 2 * which;
-  return std::string_view(bytes_).substr(ReadWord(bytes_, word), ReadWord(bytes_, word + 1));
+  return std::string_view(bytes_).substr(table_words::Read(bytes_, word),
+                                         table_words::Read(bytes_, word + 1));
 }
 
 std::optional<std::string_view> CatalogTable::Find(std::string_view id) const {

@@ -5,27 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "i18n/table_words.h"
+
 namespace vn::i18n {
 
 namespace {
 
-constexpr std::size_t kWord = 4;
+using table_words::kWord;
 // Per block: first id offset, first id length, block offset, compressed size, table size.
 constexpr std::size_t kWordsPerBlock = 5;
 constexpr std::string_view kDescription = "_DESCRIPTION";
 // Deflate expands at most 1032 to 1 (one byte repeated): a block that claims more than its data
 // can inflate to is damaged, and not worth a buffer of the size it claims.
 constexpr std::size_t kMaxInflateRatio = 1032;
-
-std::uint32_t ReadWord(std::string_view bytes, std::size_t word) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + word * kWord;
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void AppendWord(std::string& out, std::size_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
 
 // Descriptions form the first group.
 int Group(std::string_view id) { return id.ends_with(kDescription) ? 0 : 1; }
@@ -94,7 +86,7 @@ std::string PackedCatalog::Pack(std::vector<CatalogEntry> entries, std::size_t b
   }
 
   std::string header, ids, packed;
-  AppendWord(header, blocks.size());
+  table_words::Append(header, blocks.size());
   std::vector<std::pair<std::string, std::size_t>> tables;
   std::size_t ids_start = kWord * (1 + kWordsPerBlock * blocks.size());
   std::size_t ids_size = 0;
@@ -104,11 +96,11 @@ std::string PackedCatalog::Pack(std::vector<CatalogEntry> entries, std::size_t b
     std::string table = CatalogTable::Serialize(std::move(block));
     std::string compressed = Deflate(table);
     if (compressed.empty()) return {};
-    AppendWord(header, ids_start + ids.size());
-    AppendWord(header, first_id.size());
-    AppendWord(header, ids_start + ids_size + packed.size());
-    AppendWord(header, compressed.size());
-    AppendWord(header, table.size());
+    table_words::Append(header, ids_start + ids.size());
+    table_words::Append(header, first_id.size());
+    table_words::Append(header, ids_start + ids_size + packed.size());
+    table_words::Append(header, compressed.size());
+    table_words::Append(header, table.size());
     ids += first_id;
     packed += compressed;
   }
@@ -117,7 +109,7 @@ std::string PackedCatalog::Pack(std::vector<CatalogEntry> entries, std::size_t b
 
 Result<PackedCatalog> PackedCatalog::FromBytes(std::string_view bytes) {
   if (bytes.size() < kWord) return Fail("packed catalog: too short");
-  std::size_t count = ReadWord(bytes, 0);
+  std::size_t count = table_words::Read(bytes, 0);
   if (count > bytes.size() / (kWord * kWordsPerBlock) ||
       kWord * (1 + kWordsPerBlock * count) > bytes.size()) {
     return Fail("packed catalog: index past the end");
@@ -126,8 +118,10 @@ Result<PackedCatalog> PackedCatalog::FromBytes(std::string_view bytes) {
   catalog.blocks_.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t word = 1 + kWordsPerBlock * i;
-    std::size_t id_offset = ReadWord(bytes, word), id_length = ReadWord(bytes, word + 1);
-    std::size_t offset = ReadWord(bytes, word + 2), size = ReadWord(bytes, word + 3);
+    std::size_t id_offset = table_words::Read(bytes, word),
+                id_length = table_words::Read(bytes, word + 1);
+    std::size_t offset = table_words::Read(bytes, word + 2),
+                size = table_words::Read(bytes, word + 3);
     if (id_offset > bytes.size() || id_length > bytes.size() - id_offset || offset > bytes.size() ||
         size > bytes.size() - offset) {
       return Fail("packed catalog: block past the end");
@@ -135,7 +129,7 @@ Result<PackedCatalog> PackedCatalog::FromBytes(std::string_view bytes) {
     Block& block = catalog.blocks_[i];
     block.first_id = bytes.substr(id_offset, id_length);
     block.packed = bytes.substr(offset, size);
-    block.table_size = ReadWord(bytes, word + 4);
+    block.table_size = table_words::Read(bytes, word + 4);
     if (block.table_size > (size + 1) * kMaxInflateRatio) {
       return Fail("packed catalog: block larger than its data can hold");
     }
