@@ -23,6 +23,8 @@ std::string Colorize(std::string_view codes, std::string_view text) {
 bool ColorsEnabled(std::string_view preference, const Environment& env, bool stdout_is_terminal) {
   std::string from_env = env.Get("NIMBRA_COLOR");
   if (from_env.empty()) from_env = env.Get("QUELM_COLOR");
+  // NO_COLOR (no-color.org) turns colour off unless one of our own variables asks for it.
+  if (from_env != "true" && !env.Get("NO_COLOR").empty()) from_env = "false";
   if (from_env == "false") return false;
   if (preference == "false") return from_env == "true";
   if (preference == "true" || from_env == "true") return true;

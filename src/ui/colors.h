@@ -8,7 +8,8 @@
 namespace vn::ui {
 
 /// Decides whether output is coloured: `preference` is the host's colour setting ("true",
-/// "false" or empty); the environment value is the first non-empty of NIMBRA_COLOR, QUELM_COLOR.
+/// "false" or empty); the environment value is the first non-empty of NIMBRA_COLOR, QUELM_COLOR,
+/// taken as "false" when NO_COLOR is set and not empty and that value is not "true".
 bool ColorsEnabled(std::string_view preference, const Environment& env, bool stdout_is_terminal);
 
 /// The process-wide colour switch every style below reads (off until set).

@@ -48,6 +48,33 @@ TEST(TerminalTest, ControlCharactersFromServersAreShownNotActedOn) {
   EXPECT_THAT(failure.err, Not(HasSubstr("\x1b]0")));
 }
 
+TEST(TerminalTest, NoColorTurnsColoursOffUnlessOurOwnVariablesAskForThem) {
+  Fixture f;
+  f.server.On("GET", "/ui/topics",
+              FakeResponse{200, R"([{"name":"a","partition_count":1,"replication_factor":1}])"});
+  // The host setting asks for colour too; NO_COLOR still wins over it.
+  f.home.WriteFile("config.json", R"({"ColorEnabled":"true"})");
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool coloured;
+  };
+  for (const Case& c : {
+           Case{{}, true},
+           {{{"NO_COLOR", "1"}}, false},
+           {{{"NO_COLOR", ""}}, true},
+           {{{"NO_COLOR", "1"}, {"NIMBRA_COLOR", "true"}}, true},
+           {{{"NO_COLOR", "1"}, {"QUELM_COLOR", "true"}}, true},
+       }) {
+    std::string env_text;
+    for (const auto& [key, value] : c.env) env_text += key + "=" + value + " ";
+    SCOPED_TRACE(env_text);
+    TerminalRun run = RunOnTerminals(f.home, {"topics"}, c.env);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.out, HasSubstr("OK"));
+    EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.coloured) << run.out;
+  }
+}
+
 TEST(TerminalTest, JsonAndPipesStayByteForByte) {
   Fixture f;
   f.server.On("GET", "/ui/topics", FakeResponse{200, kRawAnswer});

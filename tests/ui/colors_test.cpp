@@ -29,11 +29,22 @@ TEST(ColorsEnabledTest, EnvironmentThenPreferenceThenTerminal) {
            {{}, "true", false, true},
            {{{"NIMBRA_COLOR", "yes"}}, "", false, false},
            {{{"NIMBRA_COLOR", "yes"}}, "", true, true},
+           // NO_COLOR: off on a terminal and against the host setting, unless our own
+           // variables ask for colour; an empty NO_COLOR counts as unset.
+           {{{"NO_COLOR", "1"}}, "", true, false},
+           {{{"NO_COLOR", "1"}}, "true", true, false},
+           {{{"NO_COLOR", ""}}, "", true, true},
+           {{{"NO_COLOR", "1"}, {"NIMBRA_COLOR", "true"}}, "", false, true},
+           {{{"NO_COLOR", "1"}, {"QUELM_COLOR", "true"}}, "", false, true},
+           {{{"NO_COLOR", "1"}, {"NIMBRA_COLOR", "yes"}}, "", true, false},
+           {{{"NO_COLOR", "1"}, {"NIMBRA_COLOR", "false"}, {"QUELM_COLOR", "true"}}, "", true,
+            false},
        }) {
     MapEnvironment env(c.env);
     SCOPED_TRACE(testing::Message()
                  << "preference=" << c.preference << " terminal=" << c.terminal
-                 << " env=" << env.Get("NIMBRA_COLOR") << "/" << env.Get("QUELM_COLOR"));
+                 << " env=" << env.Get("NIMBRA_COLOR") << "/" << env.Get("QUELM_COLOR")
+                 << " NO_COLOR=" << env.Get("NO_COLOR"));
     EXPECT_EQ(ColorsEnabled(c.preference, env, c.terminal), c.enabled);
   }
 }
