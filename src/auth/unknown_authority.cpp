@@ -1,7 +1,6 @@
 #include "auth/unknown_authority.h"
 
 #include <curl/curl.h>
-#include <openssl/x509_vfy.h>
 
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "rest/curl_library.h"
 #include "rest/limits.h"
 #include "rest/proxy.h"
+#include "rest/trust.h"
 
 namespace vn::auth {
 
@@ -18,21 +18,6 @@ struct EasyDeleter {
   const rest::CurlLibrary* curl;
   void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
-
-// The verification results that mean "no trusted authority issued this chain", as opposed to an
-// expired certificate, a wrong host name or a broken handshake.
-bool IsUnknownAuthority(long verify_result) {
-  switch (verify_result) {
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -64,15 +49,20 @@ Result<bool> IsServerCertSignedByUnknownAuthority(const std::string& address,
   curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, rest::TimeoutMilliseconds(limits.connect_seconds));
   curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  // The authorities the environment names count as known, as they do for every request.
+  if (rest::TrustedCertificates trusted = rest::TrustFromEnvironment(env); !trusted.FromSystem()) {
+    curl.easy_setopt(h, CURLOPT_CAINFO, trusted.file.empty() ? nullptr : trusted.file.c_str());
+    curl.easy_setopt(h, CURLOPT_CAPATH, trusted.dir.empty() ? nullptr : trusted.dir.c_str());
+  }
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 
   CURLcode code = curl.easy_perform(h);
   if (code == CURLE_OK) return false;
-  long verify_result = X509_V_OK;
+  long verify_result = 0;
   if (code == CURLE_PEER_FAILED_VERIFICATION &&
       curl.easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify_result) == CURLE_OK &&
-      IsUnknownAuthority(verify_result)) {
+      rest::IsUnknownAuthority(verify_result)) {
     return true;
   }
   std::string detail = error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(code);

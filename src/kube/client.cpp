@@ -128,6 +128,7 @@ std::optional<KubeError> Client::PrepareCredentials(bool refresh) {
   tls.cert_pem = cert_pem;
   tls.key_pem = key_pem;
   tls.insecure_skip_verify = config_.insecure_skip_tls_verify;
+  tls.hint_instance_ca = false;  // the instance's authority is not the cluster's
   // Without a proxy-url the usual proxy variables decide, as for kubectl.
   if (!config_.proxy_url.empty()) tls.proxy = config_.proxy_url;
   tls.timeout_seconds = options_.timeout_seconds;

@@ -12,6 +12,7 @@
 #include "rest/curl_library.h"
 #include "rest/limits.h"
 #include "rest/proxy.h"
+#include "rest/trust.h"
 #include "rest/url_text.h"
 
 namespace vn::rest {
@@ -309,6 +310,13 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
   set(option, &blob);
 }
 
+// The certificates the environment names replace the system's, both the bundle and the
+// directory: what is not named is not trusted.
+void SetTrusted(OptionSetter& set, const TrustedCertificates& trusted) {
+  set(CURLOPT_CAINFO, trusted.file.empty() ? static_cast<const char*>(nullptr) : trusted.file.c_str());
+  set(CURLOPT_CAPATH, trusted.dir.empty() ? static_cast<const char*>(nullptr) : trusted.dir.c_str());
+}
+
 // The streamed parts of an exchange: a body read as it is sent (`body` is then null) and where
 // a successful answer's body goes. Either may be null.
 struct Streams {
@@ -319,12 +327,13 @@ struct Streams {
 // One exchange, without following a redirect; `location` receives where a redirect points.
 Result<Response> Perform(const TransportOptions& options, const Hop& hop, const std::string* body,
                          Streams streams, const TransportLimits& limits, std::string& location) {
+  const Environment& env = options.environment ? *options.environment : ProcessEnvironment();
+  TrustedCertificates trusted = TrustFromEnvironment(env);
   std::string proxy;
   if (options.proxy) {
     proxy = *options.proxy;
   } else {
-    auto chosen =
-        ProxyForUrl(hop.url, options.environment ? *options.environment : ProcessEnvironment());
+    auto chosen = ProxyForUrl(hop.url, env);
     if (!chosen) return Fail(RequestError(hop.method, hop.url, chosen.error().message));
     proxy = std::move(*chosen);
   }
@@ -416,6 +425,8 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   } else if (!options.ca_file.empty()) {
     set(CURLOPT_CAINFO, options.ca_file.c_str());
     set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
+  } else if (!trusted.FromSystem()) {
+    SetTrusted(set, trusted);
   }
   if (!options.cert_pem.empty()) {
     SetBlob(set, CURLOPT_SSLCERT_BLOB, options.cert_pem);
@@ -455,6 +466,12 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
     } else if (code == CURLE_OUT_OF_MEMORY && !exchange.headers_done) {
       // libcurl refuses a header line longer than it can hold with this code.
       detail = "the answer's headers are too large";
+    }
+    long verify_result = 0;
+    if (options.hint_instance_ca && code == CURLE_PEER_FAILED_VERIFICATION &&
+        curl.easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify_result) == CURLE_OK &&
+        IsUnknownAuthority(verify_result)) {
+      detail += "\n" + TrustHint();
     }
   }
   if (code != CURLE_OK && !exchange.headers_done) {

@@ -17,6 +17,9 @@ struct TransportOptions {
   std::string key_file;   ///< client key file (PEM)
   std::string key_pem;    ///< client key as PEM text
   bool insecure_skip_verify = false;
+  /// Whether a server certificate from an unknown authority is reported with how to trust the
+  /// instance's own (off for servers that are not the instance's).
+  bool hint_instance_ca = true;
   /// A proxy URL that overrides the environment ("" forces a direct connection).
   std::optional<std::string> proxy;
   /// Whole-request time-out in seconds; 0 means none.

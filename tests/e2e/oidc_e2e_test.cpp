@@ -189,6 +189,27 @@ TEST_F(OidcE2eTest, AnUnknownAuthorityCanBeTrustedOnTheSpotWithTracingOn) {
   EXPECT_EQ(everything.find("Bearer "), std::string::npos);
 }
 
+TEST_F(OidcE2eTest, AnAuthorityNamedBySslCertFileIsKnownWithoutAsking) {
+  env_["SSL_CERT_FILE"] = pki_.ca_file;
+  RunResult init = Init({}, "n\ny\n");
+  EXPECT_EQ(init.err, "") << BrowserLog();
+  EXPECT_THAT(init.out, Not(HasSubstr("not signed by a known authority")));
+  EXPECT_THAT(init.out, HasSubstr("Login successful\n"));
+  EXPECT_EQ(Stored()["device-oidc-ca-cert"], "");
+  EXPECT_EQ(Stored()["skip-ssl-validation"], false);
+
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  RunResult refreshed = Command();
+  EXPECT_EQ(refreshed.err, "");
+  EXPECT_EQ(peer_->Grants(kRefreshGrant), 1);
+  // Without it the provider's authority is unknown again: the refresh fails, with the hint.
+  SetStoredExpiry(ExpiryFromNow(std::chrono::seconds(5)));
+  env_.erase("SSL_CERT_FILE");
+  RunResult unknown = Command();
+  EXPECT_THAT(unknown.err, HasSubstr("SSL certificate problem"));
+  EXPECT_THAT(unknown.err, HasSubstr("SSL_CERT_FILE"));
+}
+
 TEST_F(OidcE2eTest, ContinuingInsecurelyStillRefreshesLater) {
   RunResult init = Init({}, "n\n1\ny\n");
   EXPECT_THAT(init.out, HasSubstr("Enter a number> 1\n"));

@@ -87,6 +87,28 @@ TEST_F(TlsTest, ServerCertificateIsVerifiedUnlessSkipped) {
   EXPECT_TRUE(refused.starts_with("Get \"https://127.0.0.1:")) << refused;
 }
 
+TEST_F(TlsTest, EnvironmentNamesTheAuthoritiesUnlessTheClientGivesItsOwn) {
+  TlsServer server(dir_, false);
+  const auto& certs = Certs();
+  ASSERT_TRUE(WriteFileAtomic(dir_ + "/wrong.crt", certs.client_cert, 0600));
+  MapEnvironment right({{"SSL_CERT_FILE", dir_ + "/ca.crt"}});
+  MapEnvironment wrong({{"SSL_CERT_FILE", dir_ + "/wrong.crt"}});
+  EXPECT_EQ(Ping("127.0.0.1", server.port(), {.environment = &right}), "");
+  std::string refused = Ping("127.0.0.1", server.port(), {.environment = &wrong});
+  EXPECT_NE(refused.find("SSL certificate problem"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\nTo trust the instance's certificate authority"), std::string::npos)
+      << refused;
+  // A CA the client was given (the stored provider certificate) wins over the environment.
+  EXPECT_EQ(Ping("127.0.0.1", server.port(), {.ca_pem = certs.ca_cert, .environment = &wrong}),
+            "");
+  EXPECT_EQ(Ping("127.0.0.1", server.port(),
+                 {.ca_file = dir_ + "/ca.crt", .environment = &wrong}),
+            "");
+  // Switching checks off needs no hint: nothing was refused.
+  EXPECT_EQ(Ping("127.0.0.1", server.port(), {.insecure_skip_verify = true, .environment = &wrong}),
+            "");
+}
+
 TEST_F(TlsTest, ClientCertificateFromPemOrFiles) {
   TlsServer server(dir_, true);
   const auto& certs = Certs();
