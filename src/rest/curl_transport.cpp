@@ -371,6 +371,9 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   OptionSetter set(curl, handle);
   set(CURLOPT_URL, hop.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
+  // The path goes out as built: folding "/./" or "/../" away would turn an escaped name back
+  // into a path of its own.
+  set(CURLOPT_PATH_AS_IS, 1L);
   // Redirects are followed by RoundTrip, which keeps the method where libcurl would not.
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);

@@ -42,12 +42,14 @@ std::string QueryEscape(std::string_view text) {
 }
 
 std::string PathEscape(std::string_view segment) {
+  // "." and ".." would name this folder or its parent once the server (or anything between)
+  // reads the path: spelled with escapes, they stay a name.
+  if (segment == ".") return "%2E";
+  if (segment == "..") return "%2E%2E";
   std::string out;
   out.reserve(segment.size());
   for (unsigned char c : segment) {
-    bool keep =
-        IsUnreserved(c) || c == '$' || c == '&' || c == '+' || c == ':' || c == '=' || c == '@';
-    if (keep) {
+    if (IsUnreserved(c)) {
       out += static_cast<char>(c);
     } else {
       AppendEscaped(out, c);

@@ -10,7 +10,8 @@ namespace vn::rest {
 
 /// Query escaping: letters, digits and "-_.~" stay, space becomes "+", the rest %XX.
 std::string QueryEscape(std::string_view text);
-/// Percent-escaping of one path segment ("/" and the like escaped, space as %20).
+/// One path segment of a value: everything but letters, digits and "-_.~" as %XX (so "/", "?",
+/// "#", "%" and non-ASCII bytes too), and "." and ".." as "%2E" and "%2E%2E".
 std::string PathEscape(std::string_view segment);
 /// Undoes QueryEscape; fails on a malformed %XX escape.
 Result<std::string> QueryUnescape(std::string_view text);

@@ -73,12 +73,15 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
       res.set_content(answer.body, answer.content_type.c_str());
     }
   };
-  impl_->server.Get(".*", serve);
-  impl_->server.Post(".*", serve);
-  impl_->server.Put(".*", serve);
-  impl_->server.Patch(".*", serve);
-  impl_->server.Delete(".*", serve);
-  impl_->server.Options(".*", serve);
+  // Routes match the decoded path, which may hold a line break (".*" stops at one): such a
+  // request must still reach the recorder.
+  const char* kAnyPath = R"([\s\S]*)";
+  impl_->server.Get(kAnyPath, serve);
+  impl_->server.Post(kAnyPath, serve);
+  impl_->server.Put(kAnyPath, serve);
+  impl_->server.Patch(kAnyPath, serve);
+  impl_->server.Delete(kAnyPath, serve);
+  impl_->server.Options(kAnyPath, serve);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
   // The socket already listens after the bind, so clients may connect before the loop runs.

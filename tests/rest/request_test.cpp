@@ -151,8 +151,22 @@ TEST(RequestTest, MultipartEscapesQuotesAndEndsWithTheClosingBoundary) {
 
 TEST(UrlQueryTest, EscapingHelpers) {
   EXPECT_EQ(QueryEscape("a b+c~d_e.f-g"), "a+b%2Bc~d_e.f-g");
-  EXPECT_EQ(PathEscape("my topic/1?x"), "my%20topic%2F1%3Fx");
-  EXPECT_EQ(PathEscape("a:b@c=d&e+f$"), "a:b@c=d&e+f$");
+  struct Case {
+    std::string_view segment, escaped;
+  };
+  for (const Case& c : {Case{"my topic/1?x", "my%20topic%2F1%3Fx"},
+                        {"a:b@c=d&e+f$", "a%3Ab%40c%3Dd%26e%2Bf%24"},
+                        {".", "%2E"},
+                        {"..", "%2E%2E"},
+                        {"...", "..."},
+                        {"a.b", "a.b"},
+                        {"%2e", "%252e"},
+                        {"#x;y", "%23x%3By"},
+                        {"\xe6\x97\xa5", "%E6%97%A5"},
+                        {"", ""}}) {
+    SCOPED_TRACE(c.segment);
+    EXPECT_EQ(PathEscape(c.segment), c.escaped);
+  }
   EXPECT_EQ(QueryUnescape("a+b%2Fc").value_or("?"), "a b/c");
   EXPECT_EQ(QueryUnescape("bad%zz").error().message, "invalid URL escape \"%zz\"");
   EXPECT_EQ(ParseQuery("a=1&b&a=2&bad=%x&c=3;d=4&&"), (Values{{"a", {"1", "2"}}, {"b", {""}}}));
