@@ -76,6 +76,11 @@ void UI::Ok() {
   if (!quiet_) *out_ << SuccessColor(i18n::FrameworkT("OK")) << '\n';
 }
 
+bool UI::OutputFailed() {
+  out_->flush();
+  return !out_->good();
+}
+
 void UI::Print(std::string_view format, const FormatArgs& values) {
   WriteLine(*out_, format, values);
 }

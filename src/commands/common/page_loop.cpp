@@ -10,6 +10,8 @@ void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fet
   bool more = true;
   while (more) {
     Result<ListingPage> listing = fetch(page);
+    // A reader that went away ends the listing without a word: nothing printed would arrive.
+    if (ui.OutputFailed()) return;
     if (!listing) {
       ReportApiFailure(ui, listing.error());
       return;
@@ -24,11 +26,13 @@ void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fet
       return;
     }
     if (listing->print) listing->print();
+    if (ui.OutputFailed()) return;
     if (page < listing->pages) {
       ++page;
       Result<bool> next = ui.ConfirmWithDefault(
           true, T("CMD_NEXT_PAGE_PROMPT", {{"CurrentPage", std::to_string(page)},
                                            {"TotalPages", std::to_string(listing->pages)}}));
+      if (ui.OutputFailed()) return;
       if (!next) {
         ReportApiFailure(ui, next.error());
         return;

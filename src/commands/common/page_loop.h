@@ -31,7 +31,8 @@ using PageFetcher = std::function<Result<ListingPage>(long long page)>;
 /// page, and between pages asks CMD_NEXT_PAGE_PROMPT (default yes). An API failure or an unreadable
 /// answer prints API_REQUEST_FAILURE (earlier pages stay shown); JSON mode prints the first answer
 /// only, without "OK"; an empty page prints "OK" and then `empty_text`; after the last page or a
-/// "no", "OK".
+/// "no", "OK". A failed write to the output ends it at once, silently (the process's exit
+/// status tells).
 void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fetch);
 
 /// RunPageLoop over an operation returning api::Answer<List> for a list with empty():

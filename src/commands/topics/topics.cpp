@@ -36,6 +36,9 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
     Status streamed = api::StreamTopicsJson(env.api, config.Internal, config.Filter, page,
                                             [&env](std::string_view piece) -> Status {
                                               ui::WriteRaw(env.ui.Writer(), piece);
+                                              // A reader that went away ends the download.
+                                              if (env.ui.OutputFailed())
+                                                return Fail("write: standard output");
                                               return {};
                                             });
     if (!streamed) return Fail(streamed.error());
