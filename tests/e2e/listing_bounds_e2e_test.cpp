@@ -142,5 +142,136 @@ TEST(ListingReaderGoneTest, StreamedJsonAnswerStopsWhenTheReaderGoes) {
   EXPECT_LT(seconds, 20);
 }
 
+// --- servers that keep claiming more ----------------------------------------------------
+
+struct LyingCase {
+  std::string name;
+  int per_page;
+  std::function<long long(long long)> first;  // first entry number of page N
+  std::function<long long(long long)> last;   // the last page page N claims
+  std::map<std::string, std::string> env;
+  size_t pages_asked;
+  std::string failure;  // empty: the listing ends with OK
+};
+
+TEST(LyingPagedListingTest, ListingEndsWhenAPageBringsNothingNew) {
+  const LyingCase cases[] = {
+      // Every answer claims one page more than it is: the first answer's count holds.
+      {"each page claims one more", 3, [](long long p) { return p * 3; },
+       [](long long p) { return p + 1; }, {}, 2, ""},
+      // A later answer may lower the count, not raise it.
+      {"later answers claim fewer", 3, [](long long p) { return p * 3; },
+       [](long long p) { return p == 1 ? 5 : 3; }, {}, 3, ""},
+      // The same entries whatever page is asked: only the bound ends it.
+      {"page number ignored", 3, [](long long) { return 0; },
+       [](long long) { return 1000000; }, {{"VN_MAX_LIST_PAGES", "25"}}, 25,
+       "the listing stopped: more than 25 pages (VN_MAX_LIST_PAGES sets the bound)"},
+      {"page bound", 3, [](long long p) { return p * 3; },
+       [](long long) { return 1000000000000; }, {{"VN_MAX_LIST_PAGES", "40"}}, 40,
+       "the listing stopped: more than 40 pages (VN_MAX_LIST_PAGES sets the bound)"},
+      {"entry bound", 3, [](long long p) { return p * 3; }, [](long long) { return 1000; },
+       {{"VN_MAX_LIST_ENTRIES", "10"}}, 4,
+       "the listing stopped: more than 10 entries (VN_MAX_LIST_ENTRIES sets the bound)"},
+      // An unreadable bound does not lift it.
+      {"unreadable bound", 3, [](long long p) { return p * 3; }, [](long long) { return 5; },
+       {{"VN_MAX_LIST_PAGES", "many"}}, 5, ""},
+  };
+  for (const PagedListing& listing : PagedListings()) {
+    for (const LyingCase& c : cases) {
+      SCOPED_TRACE(listing.command + ": " + c.name);
+      Fixture f(listing.config);
+      ServePages(f.server, listing, c.per_page, c.first, c.last);
+      // Standard input at its end answers every next-page question yes.
+      RunResult run = f.home.Run({listing.command}, "", c.env);
+      EXPECT_EQ(PagesAsked(f.server), c.pages_asked);
+      if (c.failure.empty()) {
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_THAT(run.out, ::testing::EndsWith("\nOK\n"));
+        EXPECT_EQ(run.err, "");
+      } else {
+        EXPECT_EQ(run.err, Failure("Varnis API request failed:\n" + c.failure));
+        EXPECT_THAT(run.out, Not(HasSubstr("OK")));
+      }
+    }
+  }
+}
+
+// --- the registry's offset listing --------------------------------------------------------
+
+constexpr char kArtifacts[] = "/registry/groups/default/artifacts";
+
+std::string Artifact(long long i) {
+  return R"({"id":"s)" + std::to_string(i) +
+         R"(","name":"1","createdOn":"2023-05-01T08:00:00+0000","type":"AVRO","state":"ENABLED",)"
+         R"("modifiedOn":"2023-05-04T10:15:30+0000","groupId":"default"})";
+}
+
+// The offset a registry listing request starts at.
+long long RequestedOffset(const RecordedRequest& request) {
+  size_t at = request.query.find("offset=");
+  return at == std::string::npos ? 0 : std::stoll(request.query.substr(at + 7));
+}
+
+struct RegistryCase {
+  std::string name;
+  std::function<int(long long)> size;         // artifacts on the page starting at an offset
+  std::function<long long(long long)> first;  // first artifact number of that page
+  long long count;
+  std::map<std::string, std::string> env;
+  size_t pages_asked;
+  std::string failure;
+};
+
+TEST(LyingRegistryListingTest, ArtifactListingEndsWhenAPageBringsNothingNew) {
+  const RegistryCase cases[] = {
+      {"one artifact, a count of millions", [](long long) { return 1; },
+       [](long long) { return 0; }, 13333333, {}, 1, ""},
+      {"offset ignored", [](long long) { return 500; }, [](long long) { return 0; }, 13333333,
+       {}, 2, ""},
+      {"empty page", [](long long o) { return o == 0 ? 500 : 0; }, [](long long o) { return o; },
+       13333333, {}, 2, ""},
+      {"page bound", [](long long) { return 500; }, [](long long o) { return o; }, 13333333,
+       {{"VN_MAX_LIST_PAGES", "3"}}, 3,
+       "the listing stopped: more than 3 pages (VN_MAX_LIST_PAGES sets the bound)"},
+      {"entry bound", [](long long) { return 500; }, [](long long o) { return o; }, 13333333,
+       {{"VN_MAX_LIST_ENTRIES", "1200"}}, 3,
+       "the listing stopped: more than 1200 entries (VN_MAX_LIST_ENTRIES sets the bound)"},
+      {"honest", [](long long o) { return o < 1000 ? 500 : 7; }, [](long long o) { return o; },
+       1007, {}, 3, ""},
+  };
+  const std::vector<std::vector<std::string>> commands = {{"schemas"},
+                                                          {"schemas-export", "--force"}};
+  for (const std::vector<std::string>& command : commands) {
+    for (const RegistryCase& c : cases) {
+      SCOPED_TRACE(command[0] + ": " + c.name);
+      Fixture f;
+      f.home.WriteFile("plugins/varnis/config.json",
+                       R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
+                       R"("endpoints":{"api-url":")" +
+                           f.server.url() + R"(","schema-reg-url":")" + f.server.url() +
+                           R"(/registry"}})");
+      f.server.On("GET", kArtifacts, [&c](const RecordedRequest& request) {
+        long long offset = RequestedOffset(request);
+        std::string body = "{\"artifacts\":[";
+        for (int i = 0; i < c.size(offset); ++i) body += (i ? "," : "") + Artifact(c.first(offset) + i);
+        body += "],\"count\":" + std::to_string(c.count) + "}";
+        return FakeResponse{200, body};
+      });
+      f.server.On("GET", "/registry/admin/export",
+                  FakeResponse{200, "PK\x05\x06" + std::string(18, '\0'), "application/zip"});
+      RunResult run = f.home.Run(command, "", c.env);
+      size_t listed = 0;
+      for (const RecordedRequest& request : f.server.requests()) listed += request.path == kArtifacts;
+      EXPECT_EQ(listed, c.pages_asked);
+      if (c.failure.empty()) {
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_THAT(run.out, ::testing::EndsWith("OK\n"));
+      } else {
+        EXPECT_THAT(run.err, HasSubstr(Failure("Varnis API request failed:\n" + c.failure)));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing

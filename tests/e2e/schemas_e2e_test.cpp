@@ -227,8 +227,8 @@ TEST(SchemasTest, MoreThanOnePageIsReadWholeIntoOneTable) {
   };
   const Case cases[] = {
       {1203, 500, -1, 1203, {"limit=500", "limit=500&offset=500", "limit=500&offset=1000"}},
-      // A registry that answers fewer than asked: the next page starts after what came.
-      {250, 100, -1, 250, {"limit=500", "limit=500&offset=100", "limit=500&offset=200"}},
+      // A page shorter than asked for is the last, whatever the count says.
+      {250, 100, -1, 100, {"limit=500"}},
       // A page that comes back empty ends the listing, whatever the count.
       {900, 500, 500, 500, {"limit=500", "limit=500&offset=500"}},
       {500, 500, -1, 500, {"limit=500"}},

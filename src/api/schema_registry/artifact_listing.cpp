@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/schema_registry/schema_registry.h"
+#include "core/listing_guard.h"
 #include "rest/request.h"
 
 namespace vn::api::schemas {
@@ -31,11 +32,14 @@ Status AppendArtifactsJson(std::string_view text, OrderedJson& merged) {
 
 Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
   ArtifactListing listing;
+  ListingGuard guard;
   std::string first_text;
   OrderedJson merged = OrderedJson::array();
   for (;;) {
+    if (listing.pages > 0) {
+      if (Status next = guard.Next(); !next) return Fail(next.error());
+    }
     CallResult page = ListArtifactsFrom(api, static_cast<long long>(listing.list.Artifacts.size()));
-    ++listing.pages;
     if (page.Err) return Fail(*page.Err);
     // An answer that is not JSON decodes to nothing: the listing ends there.
     ArtifactsList decoded;
@@ -44,6 +48,16 @@ Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
       if (!read) return Fail(read.error());
       decoded = std::move(*read);
     }
+    PageHash hash;
+    for (const ArtifactVersion& artifact : decoded.Artifacts) {
+      hash.Add(artifact.ID);
+      hash.Add(artifact.Name);
+    }
+    // A page that repeats an earlier one (an offset the registry ignores) adds nothing.
+    if (!decoded.Artifacts.empty() && guard.Seen(hash.value())) break;
+    if (Status counted = guard.Add(decoded.Artifacts.size()); !counted)
+      return Fail(counted.error());
+    ++listing.pages;
     if (json) {
       if (listing.pages == 1) {
         first_text = page.JSON.empty() ? page.Bytes : page.JSON;
@@ -58,11 +72,12 @@ Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
       }
     }
     listing.list.Count = decoded.Count;
-    bool empty = decoded.Artifacts.empty();
+    // A page shorter than asked for is the last, whatever the count claims.
+    bool last = decoded.Artifacts.size() < static_cast<std::size_t>(kListingLimit);
     for (ArtifactVersion& artifact : decoded.Artifacts) {
       listing.list.Artifacts.push_back(std::move(artifact));
     }
-    if (empty || static_cast<long long>(listing.list.Artifacts.size()) >= listing.list.Count) break;
+    if (last || static_cast<long long>(listing.list.Artifacts.size()) >= listing.list.Count) break;
   }
   if (json) {
     if (listing.pages == 1) {

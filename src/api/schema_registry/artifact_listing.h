@@ -15,13 +15,14 @@ struct ArtifactListing {
   /// With JSON wanted: the answer as received when one page held everything, else one object of
   /// the same shape ("artifacts" with every artifact, "count").
   std::string json;
-  /// The number of listing requests made.
+  /// The number of pages read (a page repeating an earlier one is not counted).
   int pages = 0;
 };
 
 /// Lists the artifacts 500 at a time: the first request is "?limit=500" as ever, further ones
-/// add "&offset=N", until the registry's count has been read or a page comes back empty. A
-/// failed request or an answer that does not decode fails the whole listing.
+/// add "&offset=N", until the registry's count has been read or a page comes back short of 500
+/// (or empty, or the same as an earlier one). A failed request, an answer that does not decode
+/// or a listing past the bounds of ListingGuard fails the whole listing.
 Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json);
 
 }  // namespace vn::api::schemas

@@ -1,14 +1,20 @@
 #include "commands/common/page_loop.h"
 
+#include <algorithm>
+
 #include "commands/common/command_env.h"
+#include "core/listing_guard.h"
 #include "i18n/i18n.h"
 
 namespace vn::commands {
 
 void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fetch) {
+  ListingGuard guard;
   long long page = 1;
-  bool more = true;
-  while (more) {
+  // The first answer's page count bounds the listing: a later answer that claims more pages
+  // cannot lead it on.
+  long long last = 1;
+  for (;;) {
     Result<ListingPage> listing = fetch(page);
     // A reader that went away ends the listing without a word: nothing printed would arrive.
     if (ui.OutputFailed()) return;
@@ -25,22 +31,28 @@ void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fet
       ui.Print(empty_text);
       return;
     }
+    if (Status counted = guard.Add(listing->entries); !counted) {
+      ReportApiFailure(ui, counted.error());
+      return;
+    }
     if (listing->print) listing->print();
     if (ui.OutputFailed()) return;
-    if (page < listing->pages) {
-      ++page;
-      Result<bool> next = ui.ConfirmWithDefault(
-          true, T("CMD_NEXT_PAGE_PROMPT", {{"CurrentPage", std::to_string(page)},
-                                           {"TotalPages", std::to_string(listing->pages)}}));
-      if (ui.OutputFailed()) return;
-      if (!next) {
-        ReportApiFailure(ui, next.error());
-        return;
-      }
-      more = *next;
-    } else {
-      more = false;
+    last = page == 1 ? listing->pages : std::min(last, listing->pages);
+    if (page >= last) break;
+    if (Status next = guard.Next(); !next) {
+      ReportApiFailure(ui, next.error());
+      return;
     }
+    ++page;
+    Result<bool> more = ui.ConfirmWithDefault(
+        true, T("CMD_NEXT_PAGE_PROMPT",
+                {{"CurrentPage", std::to_string(page)}, {"TotalPages", std::to_string(last)}}));
+    if (ui.OutputFailed()) return;
+    if (!more) {
+      ReportApiFailure(ui, more.error());
+      return;
+    }
+    if (!*more) break;
   }
   ui.Ok();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct ListingPage {
   bool empty = false;
   /// The page count of the whole listing.
   long long pages = 1;
+  /// The number of entries on the page.
+  std::size_t entries = 0;
   /// Prints the page's entries (not called for an empty page or in JSON mode).
   std::function<void()> print;
 };
@@ -31,8 +34,9 @@ using PageFetcher = std::function<Result<ListingPage>(long long page)>;
 /// page, and between pages asks CMD_NEXT_PAGE_PROMPT (default yes). An API failure or an unreadable
 /// answer prints API_REQUEST_FAILURE (earlier pages stay shown); JSON mode prints the first answer
 /// only, without "OK"; an empty page prints "OK" and then `empty_text`; after the last page or a
-/// "no", "OK". A failed write to the output ends it at once, silently (the process's exit
-/// status tells).
+/// "no", "OK". The last page is the one the first answer names (a later answer may only
+/// lower it); past the bounds of ListingGuard the listing fails. A failed write to the output
+/// ends it at once, silently (the process's exit status tells).
 void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fetch);
 
 /// RunPageLoop over an operation returning api::Answer<List> for a list with empty():
@@ -53,6 +57,7 @@ void RunListing(ui::UI& ui, bool json, std::string_view empty_text, Fetch&& fetc
     }
     listing.empty = current.value.empty();
     listing.pages = current.pages;
+    listing.entries = current.value.size();
     listing.print = [&current, &print, page] {
       print(current.value, page);
       current.value = List{};  // the page is on screen; free it before the next one arrives

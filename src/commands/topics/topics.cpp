@@ -66,6 +66,7 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
   if (!measured) return Fail(measured.error());
   listing.empty = rows == 0;
   listing.pages = list->pages();
+  listing.entries = rows;
   listing.print = [table, list = std::make_shared<api::TopicListPage>(std::move(*list))] {
     constexpr std::size_t kRowsPerPrint = 1024;
     std::size_t added = 0;
