@@ -6,11 +6,9 @@
 #include "auth/device_oidc.h"
 #include "cli/context.h"
 #include "commands/autocomplete.h"
-#include "commands/bindings.h"
 #include "commands/command_table.h"
 #include "commands/context_flag_values.h"
 #include "commands/help_template.h"
-#include "commands/init_entry.h"
 #include "config/cli_name.h"
 #include "config/config_storage.h"
 #include "core/version.h"
@@ -42,79 +40,87 @@ void ReportKubeFailure(ui::UI& ui, const Error& error, const std::string& cli_na
   ui.Failed(T("INIT_KUBECTL_FAILURE", {{"Error", error.message}, {"CLI", cli_name}}));
 }
 
-// The action every command shares.
-cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context,
-                            VarnisPlugin& plugin) {
+// The admin API client of an initialised plug-in, or nothing when the failure is printed.
+// `auth_type` receives the stored authentication type.
+std::unique_ptr<api::APIClient> PrepareApiClient(cli::Context& cli, config::PluginContext& context,
+                                                 VarnisPlugin& plugin, const std::string& cli_name,
+                                                 std::string& auth_type) {
   ui::UI& ui = *plugin.UI;
-  std::string cli_name = config::GetCLIName();
-  std::string command = cli.command_name();
-  if (cli.app().name.empty() || command.empty()) {
-    ui.Failed(T("COMMAND_NOT_REGISTERED", {{"Command", cli.Arg(0)}, {"App", cli.app().name}}));
-    return cli::ExitWith(1);
-  }
-
-  if (command == "init") {
-    std::string auth_type = cli.String("auth-type");
-    auto kube = MakeKubeClient(context);
-    if (!kube) {
-      if (!auth_type.empty() && !KnownAuthType(auth_type)) {
-        ReportKubeFailure(ui, kube.error(), cli_name);
-        return {};
-      }
-    }
-    commands::InitEnv env{cli, ui, context, kube ? kube->get() : nullptr, cli_name};
-    commands::InitCmd(env);
-    return {};
-  }
-
   commands::ContextFlagValues flags(cli);
   auto config = config::ReadPluginConfig(flags, context.PluginConfig(), true);
   if (!config) {
     ui.Failed(T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
-    return {};
+    return nullptr;
   }
   if (plugin.API.empty()) {
     if (config->Endpoints.AdminAPIEndpoint.empty()) {
       ui.Failed(T("NO_INIT", {{"CLI", cli_name}}));
-      return {};
+      return nullptr;
     }
     plugin.API = config->Endpoints.AdminAPIEndpoint;
   }
   std::string schema_registry = config->Endpoints.SchemaRegEndpoint.empty()
                                     ? plugin.API
                                     : config->Endpoints.SchemaRegEndpoint;
-  std::string auth_type = context.PluginConfig().GetString("auth-type").value_or("");
+  auth_type = context.PluginConfig().GetString("auth-type").value_or("");
   if (auth_type.empty()) {
     ui.Failed(
         "Varnis plugin is not initialized with authentication type. Run 'kubectl vn init' to "
         "initialize configuration settings.");
-    return {};
+    return nullptr;
   }
-
-  std::unique_ptr<api::APIClient> api;
   if (auth_type == kDeviceOidc) {
     auto client = auth::DeviceOidcApiClient(ui, context.HTTPTimeout(), *config, plugin.API, "",
                                             schema_registry, context);
-    if (!client) return {};  // the login code has printed the failure
-    api = std::move(*client);
-  } else {
-    api = api::NewAPIClientFromConfig(plugin.API, "", schema_registry, context);
+    if (!client) return nullptr;  // the login code has printed the failure
+    return std::move(*client);
   }
+  return api::NewAPIClientFromConfig(plugin.API, "", schema_registry, context);
+}
 
-  auto kube = MakeKubeClient(context);
-  if (!kube && !KnownAuthType(auth_type)) {
-    ReportKubeFailure(ui, kube.error(), cli_name);
-    return {};
-  }
-
-  const auto& bindings = commands::GetCommandActionBindings();
-  auto operation = bindings.find(command);
-  if (operation == bindings.end()) {
-    ui.Failed(T("COMMAND_NOT_REGISTERED", {{"Command", command}, {"App", cli.app().name}}));
+// The action every command shares: prepares what the command's row needs, then runs the row's
+// completer when completing, else its function.
+cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, VarnisPlugin& plugin,
+                            std::size_t row) {
+  ui::UI& ui = *plugin.UI;
+  std::string cli_name = config::GetCLIName();
+  if (cli.app().name.empty() || cli.command_name().empty()) {
+    ui.Failed(T("COMMAND_NOT_REGISTERED", {{"Command", cli.Arg(0)}, {"App", cli.app().name}}));
     return cli::ExitWith(1);
   }
-  commands::CommandEnv env{cli, ui, *api, context, kube ? kube->get() : nullptr, cli_name};
-  operation->second(env);
+  const commands::CommandDispatch dispatch = commands::DispatchOf(row);
+  commands::CommandEnv env{cli, ui, context, cli_name};
+
+  // The authentication type that decides whether a run may go on without a Kubernetes client:
+  // the stored one once the configuration is read, else the one given (init's flag).
+  std::string auth_type = cli.String("auth-type");
+  std::unique_ptr<api::APIClient> api;
+  if (Includes(dispatch.needs, commands::Needs::kApiClient)) {
+    api = PrepareApiClient(cli, context, plugin, cli_name, auth_type);
+    if (!api) return {};
+    env.api_client = api.get();
+  }
+
+  // A stored authentication type that init never writes also asks for a usable kubeconfig, as
+  // it always has, from every command.
+  bool kube_needed = Includes(dispatch.needs, commands::Needs::kKubeClient);
+  std::unique_ptr<kube::Client> kube;
+  if (kube_needed || (api && !KnownAuthType(auth_type))) {
+    auto made = MakeKubeClient(context);
+    if (!made && !auth_type.empty() && !KnownAuthType(auth_type)) {
+      ReportKubeFailure(ui, made.error(), cli_name);
+      return {};
+    }
+    if (made && kube_needed) kube = std::move(*made);
+  }
+  env.kube = kube.get();
+
+  commands::AutocompleteRequest request = commands::AutocompleteWordAndFlag(cli);
+  if (request.active && dispatch.completer != commands::Completer::kNone) {
+    commands::Complete(dispatch.completer, env, request);
+  } else {
+    commands::RunCommand(row, env);
+  }
   return {};
 }
 
@@ -133,12 +139,12 @@ cli::App GetPluginAppDefinition(config::PluginContext& context, VarnisPlugin& pl
   app.completion_switch = std::string(commands::kAutocompleteSwitch);
   app.command_help_formatter = commands::CommandHelpTemplate();
   app.commands = commands::GetCLICommands(host);
-  std::erase_if(app.commands, [](const cli::Command& command) { return command.hidden; });
-  for (cli::Command& command : app.commands) {
-    command.action = [&context, &plugin](cli::Context& cli) {
-      return CommonAction(cli, context, plugin);
+  for (std::size_t row = 0; row < app.commands.size(); ++row) {
+    app.commands[row].action = [&context, &plugin, row](cli::Context& cli) {
+      return CommonAction(cli, context, plugin, row);
     };
   }
+  std::erase_if(app.commands, [](const cli::Command& command) { return command.hidden; });
   return app;
 }
 

@@ -1,12 +1,25 @@
 #include "commands/command_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "commands/acls/acls_commands.h"
 #include "commands/autocomplete.h"
+#include "commands/certificates/certificates_commands.h"
+#include "commands/cluster/cluster_commands.h"
+#include "commands/connectors/connectors_commands.h"
+#include "commands/geo/geo_commands.h"
+#include "commands/groups/groups_commands.h"
+#include "commands/init/init_commands.h"
+#include "commands/kafka_users/kafka_users_commands.h"
+#include "commands/schemas/schemas_commands.h"
 #include "commands/topic_config_keys.h"
+#include "commands/topics/topic_changes_commands.h"
+#include "commands/topics/topics_commands.h"
 #include "i18n/i18n.h"
 
 namespace vn::commands {
@@ -19,7 +32,6 @@ using cli::FlagKind;
 // or a catalog id whose {{.ConfigKeys}} takes one of the topic configuration key lists.
 enum class UsageText { kCatalog, kFixed, kCreateConfigKeys, kUpdateConfigKeys };
 enum class HelpFlag { kNo, kYes };
-enum class Completion { kNo, kYes };
 
 struct FlagRow {
   std::string_view name;  // "long" or "long, s"
@@ -36,7 +48,9 @@ struct CommandRow {
   std::string_view usage_id;
   std::span<const FlagRow> flags;
   HelpFlag help_flag;
-  Completion completion;
+  Needs needs;
+  Completer completer;
+  CommandFunction run;
 };
 
 constexpr FlagRow Text(std::string_view name, std::string_view id) {
@@ -324,91 +338,111 @@ constexpr FlagRow kKafkaUserAcl[] = {
 
 constexpr HelpFlag kHelp = HelpFlag::kYes;
 constexpr HelpFlag kNoHelp = HelpFlag::kNo;
-constexpr Completion kComplete = Completion::kYes;
-constexpr Completion kNoComplete = Completion::kNo;
+constexpr Needs kNeedsApi = Needs::kApiClient;
+constexpr Needs kNeedsKube = Needs::kKubeClient;
+constexpr Needs kNeedsApiAndKube = Needs::kApiClient | Needs::kKubeClient;
+constexpr Completer kNoCompleter = Completer::kNone;
+constexpr Completer kTopicNames = Completer::kTopicName;
+constexpr Completer kDestinations = Completer::kDestination;
+constexpr Completer kDestinationsThenTopics = Completer::kDestinationThenTopic;
 
-// One row per command, in the order of the help.
+// One row per command, in the order of the help: its name, texts and flags, what the common
+// action prepares before it runs, how it completes and the function that runs it.
 constexpr CommandRow kCommands[] = {
-    {"init", "INIT_DESCRIPTION", "INIT_USAGE", kInit, kHelp, kNoComplete},
-    {"cluster", "CLUSTER_DESCRIPTION", "CLUSTER_USAGE", kCluster, kHelp, kNoComplete},
+    {"init", "INIT_DESCRIPTION", "INIT_USAGE", kInit, kHelp, kNeedsKube, kNoCompleter, InitCmd},
+    {"cluster", "CLUSTER_DESCRIPTION", "CLUSTER_USAGE", kCluster, kHelp, kNeedsApi, kNoCompleter,
+     ClusterCmd},
     {"cluster-config", "CLUSTER-CONFIG_DESCRIPTION", "CLUSTER-CONFIG_USAGE", kCluster, kNoHelp,
-     kNoComplete},
-    {"broker", "BROKER_DESCRIPTION", "BROKER_USAGE", kBroker, kHelp, kNoComplete},
+     kNeedsApi, kNoCompleter, ClusterConfigCmd},
+    {"broker", "BROKER_DESCRIPTION", "BROKER_USAGE", kBroker, kHelp, kNeedsApi, kNoCompleter,
+     BrokerCmd},
     {"broker-config", "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE", kBrokerConfig, kHelp,
-     kNoComplete},
-    {"topics", "TOPICS_DESCRIPTION", "TOPICS_USAGE", kTopics, kHelp, kNoComplete},
-    {"topic", "TOPIC_DESCRIPTION", "TOPIC_USAGE", kTopic, kHelp, kComplete},
+     kNeedsApi, kNoCompleter, BrokerConfigCmd},
+    {"topics", "TOPICS_DESCRIPTION", "TOPICS_USAGE", kTopics, kHelp, kNeedsApi, kNoCompleter,
+     TopicsCmd},
+    {"topic", "TOPIC_DESCRIPTION", "TOPIC_USAGE", kTopic, kHelp, kNeedsApi, kTopicNames, TopicCmd},
     {"topic-create", "TOPIC-CREATE_DESCRIPTION", "TOPIC-CREATE_USAGE", kTopicCreate, kHelp,
-     kNoComplete},
+     kNeedsApi, kNoCompleter, TopicCreateCmd},
     {"topic-delete", "TOPIC-DELETE_DESCRIPTION", "TOPIC-DELETE_USAGE", kTopicDelete, kHelp,
-     kComplete},
+     kNeedsApi, kTopicNames, TopicDeleteCmd},
     {"topic-update", "TOPIC-UPDATE_DESCRIPTION", "TOPIC-UPDATE_USAGE", kTopicUpdate, kHelp,
-     kComplete},
+     kNeedsApi, kTopicNames, TopicUpdateCmd},
     {"topic-partitions-set", "TOPIC-PARTITION-SET_DESCRIPTION", "TOPIC-PARTITION-SET_USAGE",
-     kTopicPartitionsSet, kHelp, kComplete},
+     kTopicPartitionsSet, kHelp, kNeedsApi, kTopicNames, TopicPartitionsSetCmd},
     {"topic-replicas-set", "TOPIC-REPLICA-SET_DESCRIPTION", "TOPIC-REPLICA-SET_USAGE",
-     kTopicReplicasSet, kHelp, kComplete},
+     kTopicReplicasSet, kHelp, kNeedsApi, kTopicNames, TopicReplicasSetCmd},
     {"topic-delete-records", "TOPIC-DELETE-RECORDS_DESCRIPTION", "TOPIC-DELETE-RECORDS_USAGE",
-     kTopicDeleteRecords, kHelp, kComplete},
-    {"groups", "GROUPS_DESCRIPTION", "GROUPS_USAGE", kGroups, kHelp, kNoComplete},
-    {"group", "GROUP_DESCRIPTION", "GROUP_USAGE", kGroup, kHelp, kNoComplete},
-    {"group-reset", "GROUP_RESET_DESCRIPTION", "GROUP_RESET_USAGE", kGroupReset, kHelp,
-     kNoComplete},
+     kTopicDeleteRecords, kHelp, kNeedsApi, kTopicNames, TopicDeleteRecordsCmd},
+    {"groups", "GROUPS_DESCRIPTION", "GROUPS_USAGE", kGroups, kHelp, kNeedsApi, kNoCompleter,
+     GroupsCmd},
+    {"group", "GROUP_DESCRIPTION", "GROUP_USAGE", kGroup, kHelp, kNeedsApi, kNoCompleter, GroupCmd},
+    {"group-reset", "GROUP_RESET_DESCRIPTION", "GROUP_RESET_USAGE", kGroupReset, kHelp, kNeedsApi,
+     kNoCompleter, GroupResetCmd},
     {"group-delete", "GROUP-DELETE_DESCRIPTION", "GROUP-DELETE_USAGE", kGroupDelete, kHelp,
-     kNoComplete},
+     kNeedsApi, kNoCompleter, GroupDeleteCmd},
     {"geo-clusters", "GEOCLUSTERS_DESCRIPTION", "GEOCLUSTERS_USAGE", kGeoClusters, kNoHelp,
-     kNoComplete},
-    {"geo-cluster", "GEOCLUSTER_DESCRIPTION", "GEOCLUSTER_USAGE", kGeoCluster, kNoHelp, kComplete},
+     kNeedsApi, kNoCompleter, GeoClustersCmd},
+    {"geo-cluster", "GEOCLUSTER_DESCRIPTION", "GEOCLUSTER_USAGE", kGeoCluster, kNoHelp, kNeedsApi,
+     kDestinations, GeoClusterCmd},
     {"geo-cluster-add", "GEOCLUSTER-ADD_DESCRIPTION", "GEOCLUSTER-ADD_USAGE", kGeoClusterAdd,
-     kNoHelp, kNoComplete},
+     kNoHelp, kNeedsApi, kNoCompleter, GeoClusterAddCmd},
     {"geo-cluster-remove", "GEOCLUSTER-REMOVE_DESCRIPTION", "GEOCLUSTER-REMOVE_USAGE",
-     kGeoClusterRemove, kNoHelp, kComplete},
+     kGeoClusterRemove, kNoHelp, kNeedsApi, kDestinations, GeoClusterRemoveCmd},
     {"geo-cluster-connect", "GEOCLUSTER-CONN_DESCRIPTION", "GEOCLUSTER-CONN_USAGE",
-     kGeoClusterConnect, kNoHelp, kNoComplete},
+     kGeoClusterConnect, kNoHelp, kNeedsApi, kNoCompleter, GeoClusterConnectCmd},
     {"geo-replicator-create", "GEOREPLICATOR-CREATE_DESCRIPTION", "GEOREPLICATOR-CREATE_USAGE",
-     kGeoReplicatorCreate, kNoHelp, kComplete},
+     kGeoReplicatorCreate, kNoHelp, kNeedsApi, kDestinationsThenTopics, GeoReplicatorCreateCmd},
     {"geo-replicator-restart", "GEOREPLICATOR-RESTART_DESCRIPTION", "GEOREPLICATOR-RESTART_USAGE",
-     kGeoReplicatorRestart, kNoHelp, kNoComplete},
+     kGeoReplicatorRestart, kNoHelp, kNeedsApi, kNoCompleter, GeoReplicatorRestartCmd},
     {"geo-replicator-pause", "GEOREPLICATOR-PAUSE_DESCRIPTION", "GEOREPLICATOR-PAUSE_USAGE",
-     kGeoReplicatorPause, kNoHelp, kNoComplete},
+     kGeoReplicatorPause, kNoHelp, kNeedsApi, kNoCompleter, GeoReplicatorPauseCmd},
     {"geo-replicator-resume", "GEOREPLICATOR-RESUME_DESCRIPTION", "GEOREPLICATOR-RESUME_USAGE",
-     kGeoReplicatorResume, kNoHelp, kNoComplete},
+     kGeoReplicatorResume, kNoHelp, kNeedsApi, kNoCompleter, GeoReplicatorResumeCmd},
     {"geo-replicator-delete", "GEOREPLICATOR-DELETE_DESCRIPTION", "GEOREPLICATOR-DELETE_USAGE",
-     kGeoReplicatorDelete, kNoHelp, kComplete},
+     kGeoReplicatorDelete, kNoHelp, kNeedsApi, kDestinations, GeoReplicatorDeleteCmd},
     {"geo-replicator-topics-add", "GEOREPLICATOR-TOPICS-ADD_DESCRIPTION",
-     "GEOREPLICATOR-TOPICS-ADD_USAGE", kGeoReplicatorTopicsAdd, kNoHelp, kNoComplete},
+     "GEOREPLICATOR-TOPICS-ADD_USAGE", kGeoReplicatorTopicsAdd, kNoHelp, kNeedsApi, kNoCompleter,
+     GeoReplicatorTopicsAddCmd},
     {"geo-replicator-topics-remove", "GEOREPLICATOR-TOPICS-REMOVE_DESCRIPTION",
-     "GEOREPLICATOR-TOPICS-REMOVE_USAGE", kGeoReplicatorTopicsRemove, kNoHelp, kNoComplete},
-    {"schemas", "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kSchemas, kNoHelp, kNoComplete},
-    {"schema", "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kSchema, kNoHelp, kNoComplete},
-    {"schema-add", "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kSchemaAdd, kNoHelp, kNoComplete},
+     "GEOREPLICATOR-TOPICS-REMOVE_USAGE", kGeoReplicatorTopicsRemove, kNoHelp, kNeedsApi,
+     kNoCompleter, GeoReplicatorTopicsRemoveCmd},
+    {"schemas", "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kSchemas, kNoHelp, kNeedsApi, kNoCompleter,
+     SchemasCmd},
+    {"schema", "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kSchema, kNoHelp, kNeedsApi, kNoCompleter,
+     SchemaCmd},
+    {"schema-add", "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kSchemaAdd, kNoHelp, kNeedsApi,
+     kNoCompleter, SchemaAddCmd},
     {"schema-remove", "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kSchemaRemove, kNoHelp,
-     kNoComplete},
+     kNeedsApi, kNoCompleter, SchemaRemoveCmd},
     {"schema-verify", "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kSchemaVerify, kNoHelp,
-     kNoComplete},
+     kNeedsApi, kNoCompleter, SchemaVerifyCmd},
     {"schema-modify", "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kSchemaModify, kNoHelp,
-     kNoComplete},
+     kNeedsApi, kNoCompleter, SchemaModifyCmd},
     {"schemas-export", "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kSchemasExport,
-     kNoHelp, kNoComplete},
+     kNoHelp, kNeedsApi, kNoCompleter, SchemasExportCmd},
     {"schemas-import", "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kSchemasImport,
-     kNoHelp, kNoComplete},
-    {"certificates", "CERTS_DESCRIPTION", "CERTS_USAGE", kCertificates, kNoHelp, kNoComplete},
+     kNoHelp, kNeedsApi, kNoCompleter, SchemasImportCmd},
+    {"certificates", "CERTS_DESCRIPTION", "CERTS_USAGE", kCertificates, kNoHelp, kNeedsApi,
+     kNoCompleter, CertificatesCmd},
     {"connector-config-vexa-sink", "CONNECTOR_CONFIG_VEXA_SINK_DESCRIPTION",
-     "CONNECTOR_CONFIG_VEXA_SINK_USAGE", kConnectorSink, kNoHelp, kNoComplete},
+     "CONNECTOR_CONFIG_VEXA_SINK_USAGE", kConnectorSink, kNoHelp, kNeedsApiAndKube, kNoCompleter,
+     ConnectorConfigVexaSinkCmd},
     {"connector-config-vexa-source", "CONNECTOR_CONFIG_VEXA_SOURCE_DESCRIPTION",
-     "CONNECTOR_CONFIG_VEXA_SOURCE_USAGE", kConnectorSource, kNoHelp, kNoComplete},
-    {"acls", "ACLS_DESCRIPTION", "ACLS_USAGE", kAcls, kNoHelp, kNoComplete},
-    {"kafka-users", "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kKafkaUsers, kNoHelp,
-     kNoComplete},
-    {"kafka-user", "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kKafkaUser, kNoHelp, kNoComplete},
+     "CONNECTOR_CONFIG_VEXA_SOURCE_USAGE", kConnectorSource, kNoHelp, kNeedsApiAndKube,
+     kNoCompleter, ConnectorConfigVexaSourceCmd},
+    {"acls", "ACLS_DESCRIPTION", "ACLS_USAGE", kAcls, kNoHelp, kNeedsApi, kNoCompleter, AclsCmd},
+    {"kafka-users", "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kKafkaUsers, kNoHelp, kNeedsApi,
+     kNoCompleter, KafkaUsersCmd},
+    {"kafka-user", "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kKafkaUser, kNoHelp, kNeedsApi,
+     kNoCompleter, KafkaUserCmd},
     {"kafka-user-create", "KAFKAUSER_CREATE_DESCRIPTION", "KAFKAUSER_CREATE_USAGE",
-     kKafkaUserCreate, kNoHelp, kNoComplete},
+     kKafkaUserCreate, kNoHelp, kNeedsApi, kNoCompleter, KafkaUserCreateCmd},
     {"kafka-user-delete", "KAFKAUSER_DELETE_DESCRIPTION", "KAFKAUSER_DELETE_USAGE",
-     kKafkaUserDelete, kNoHelp, kNoComplete},
+     kKafkaUserDelete, kNoHelp, kNeedsApi, kNoCompleter, KafkaUserDeleteCmd},
     {"kafka-user-acl-add", "KAFKAUSERS_ACLS_ADD_DESCRIPTION", "KAFKAUSERS_ACLS_ADD_USAGE",
-     kKafkaUserAcl, kNoHelp, kNoComplete},
+     kKafkaUserAcl, kNoHelp, kNeedsApi, kNoCompleter, KafkaUserAclAddCmd},
     {"kafka-user-acl-remove", "KAFKAUSERS_ACLS_REMOVE_DESCRIPTION", "KAFKAUSERS_ACLS_REMOVE_USAGE",
-     kKafkaUserAcl, kNoHelp, kNoComplete},
+     kKafkaUserAcl, kNoHelp, kNeedsApi, kNoCompleter, KafkaUserAclRemoveCmd},
 };
 
 // The table as the program reads it, made from the rows above at compile time: texts are
@@ -436,7 +470,8 @@ struct PackedCommand {
   std::uint32_t first_flag;
   std::uint32_t flag_count;
   HelpFlag help_flag;
-  Completion completion;
+  Needs needs;
+  Completer completer;
 };
 
 constexpr std::size_t TextBytes(const FlagRow& flag) {
@@ -481,7 +516,8 @@ constexpr PackedTable kTable = [] {
                          flag_index,
                          static_cast<std::uint32_t>(row.flags.size()),
                          row.help_flag,
-                         row.completion};
+                         row.needs,
+                         row.completer};
     for (const FlagRow& flag : row.flags) {
       table.flags[flag_index++] = {add(flag.name),         flag.kind,   add(flag.usage),
                                    add(flag.default_text), flag.hidden, flag.usage_text};
@@ -489,6 +525,21 @@ constexpr PackedTable kTable = [] {
   }
   return table;
 }();
+
+static_assert(std::ranges::none_of(kCommands, [](const CommandRow& row) { return !row.run; }),
+              "every row names the function that runs it");
+
+// A direct call of `run`: RunRows below makes one per row, so no table of function pointers
+// needs relocating at start.
+template <CommandFunction run>
+void Call(CommandEnv& env) {
+  run(env);
+}
+
+template <std::size_t... kIndex>
+void RunRow(std::size_t index, CommandEnv& env, std::index_sequence<kIndex...>) {
+  (void)((index == kIndex && (Call<kCommands[kIndex].run>(env), true)) || ...);
+}
 
 constexpr std::string_view Text(TextRef ref) {
   return std::string_view(kTable.texts.data() + ref.offset, ref.size);
@@ -533,6 +584,17 @@ cli::Flag BuildFlag(const PackedFlag& row) {
 
 }  // namespace
 
+std::size_t CommandCount() { return kTable.commands.size(); }
+
+CommandDispatch DispatchOf(std::size_t index) {
+  const PackedCommand& row = kTable.commands[index];
+  return {row.needs, row.completer};
+}
+
+void RunCommand(std::size_t index, CommandEnv& env) {
+  RunRow(index, env, std::make_index_sequence<std::size(kCommands)>());
+}
+
 std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
   std::vector<cli::Command> commands;
   if (host_name != "kubectl") return commands;
@@ -552,7 +614,7 @@ std::vector<cli::Command> GetCLICommands(std::string_view host_name) {
       return flags;
     });
     command.help_flag = row.help_flag == HelpFlag::kYes;
-    if (row.completion == Completion::kYes) command.completion = Autocomplete;
+    if (row.completer != Completer::kNone) command.completion = Autocomplete;
     commands.push_back(std::move(command));
   }
   return commands;

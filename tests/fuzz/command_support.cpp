@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "cli/app.h"
-#include "commands/bindings.h"
 #include "commands/command_table.h"
 #include "commands/common/command_env.h"
 #include "config/plugin_context.h"
@@ -80,17 +79,15 @@ static const cli::App& SharedApp() {
     auto* made = new cli::App;
     made->name = "kubectl varnis";
     made->help_name = "kubectl vn";
-    for (cli::Command& command : commands::GetCLICommands("kubectl")) {
-      command.action = [](cli::Context& cli) -> cli::RunResult {
-        const auto& bindings = commands::GetCommandActionBindings();
-        auto operation = bindings.find(cli.command_name());
-        if (operation == bindings.end()) return {};
-        commands::CommandEnv command_env{cli,       *current.ui, *current.api,
-                                         Context(), nullptr,     "kubectl"};
-        operation->second(command_env);
+    made->commands = commands::GetCLICommands("kubectl");
+    for (std::size_t row = 0; row < made->commands.size(); ++row) {
+      made->commands[row].action = [row](cli::Context& cli) -> cli::RunResult {
+        // Rows that need no admin API client (init) have nothing to answer here.
+        if (!Includes(commands::DispatchOf(row).needs, commands::Needs::kApiClient)) return {};
+        commands::CommandEnv command_env{cli, *current.ui, Context(), "kubectl", current.api};
+        commands::RunCommand(row, command_env);
         return {};
       };
-      made->commands.push_back(std::move(command));
     }
     return made;
   }();

@@ -57,7 +57,7 @@ void AclsCmd(CommandEnv& env) {
   filter->principal = config->Principal;
   RunListing<api::ACLsResponse>(
       env.ui, config->Json, T("NO_ACLS"),
-      [&](long long page) { return api::ACLs(env.api, config->Json, *filter, page); },
+      [&](long long page) { return api::ACLs(env.api(), config->Json, *filter, page); },
       [&](api::ACLsResponse& bindings, long long) {
         ui::Table table = env.ui.Table({T("ACL_RESOURCE_TYPE"), T("ACL_RESOURCE_NAME"),
                                         T("ACL_PATTERN_TYPE"), T("ACL_PRINCIPAL"), T("ACL_HOST"),

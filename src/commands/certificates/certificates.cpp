@@ -58,7 +58,7 @@ void CertificatesCmd(CommandEnv& env) {
   if (!path) return;
 
   bool binary = *format == "p12" || *format == "jks";
-  api::CallResult answer = api::GetCertificates(env.api, config->OperatorBased,
+  api::CallResult answer = api::GetCertificates(env.api(), config->OperatorBased,
                                                 binary ? "application/octet-stream" : "text/plain");
   if (answer.Err) {
     if (answer.Err->status_code == 404) {

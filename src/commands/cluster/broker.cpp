@@ -39,7 +39,7 @@ void BrokerCmd(CommandEnv& env) {
   if (!config) return;
   std::optional<long long> id = RequireBrokerId(env);
   if (!id) return;
-  auto broker = api::GetBroker(env.api, *id, config->Json);
+  auto broker = api::GetBroker(env.api(), *id, config->Json);
   if (!broker) {
     ReportApiFailure(env.ui, broker.error());
     return;
@@ -65,7 +65,8 @@ void BrokerConfigCmd(CommandEnv& env) {
   if (!config) return;
   std::optional<long long> id = RequireBrokerId(env);
   if (!id) return;
-  auto configs = api::GetBrokerConfig(env.api, *id, config->Filter, config->Verbose, config->Json);
+  auto configs =
+      api::GetBrokerConfig(env.api(), *id, config->Filter, config->Verbose, config->Json);
   if (!configs) {
     ReportApiFailure(env.ui, configs.error());
     return;

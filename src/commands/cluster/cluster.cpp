@@ -15,7 +15,7 @@ void ClusterCmd(CommandEnv& env) {
     ReportIncorrectUsage(env);
     return;
   }
-  auto cluster = api::GetCluster(env.api, config->Json);
+  auto cluster = api::GetCluster(env.api(), config->Json);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
     return;
@@ -54,7 +54,7 @@ void ClusterConfigCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   // The JSON output is the configuration array alone, so the record is always decoded.
-  auto cluster = api::GetClusterConfig(env.api, false);
+  auto cluster = api::GetClusterConfig(env.api(), false);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
     return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,19 +16,24 @@ class Client;
 
 namespace vn::commands {
 
-/// What every command receives: the parsed command line, the terminal, the admin API client,
-/// the host context, the Kubernetes client (null when none could be made) and the host name.
+/// What every command receives: the parsed command line, the terminal, the host context and
+/// the host name, and the clients its row in the command table asks the dispatcher to prepare.
 struct CommandEnv {
   cli::Context& cli;
   ui::UI& ui;
-  api::APIClient& api;
   config::PluginContext& context;
-  kube::Client* kube = nullptr;
   std::string cli_name;
+  /// The admin API client; set for the rows that need it.
+  api::APIClient* api_client = nullptr;
+  /// The Kubernetes client of a row that needs it, or null when none could be made.
+  kube::Client* kube = nullptr;
+
+  /// The admin API client of a row that needs it.
+  api::APIClient& api() const { return *api_client; }
 };
 
-/// One command's operation.
-using Operation = std::function<void(CommandEnv&)>;
+/// Runs one command once what its row needs is prepared.
+using CommandFunction = void (*)(CommandEnv&);
 
 /// This invocation's Config (flags over stored values). On failure prints CONFIG_PROBLEM through
 /// Failed and returns nothing.

@@ -186,8 +186,8 @@ void RunConnectorConfig(CommandEnv& env, ConnectorKind kind) {
     env.ui.Failed(T("CONNECTOR_VEXA_INVALID_FORMAT"));
     return;
   }
-  auto response = kind == ConnectorKind::kSink ? api::CreateVexaSinkConfig(env.api, request)
-                                               : api::CreateVexaSourceConfig(env.api, request);
+  auto response = kind == ConnectorKind::kSink ? api::CreateVexaSinkConfig(env.api(), request)
+                                               : api::CreateVexaSourceConfig(env.api(), request);
   if (!response) {
     ReportApiFailure(env.ui, response.error());
     return;

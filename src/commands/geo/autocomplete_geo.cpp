@@ -14,18 +14,15 @@ void AutocompleteGeoClusterNames(const api::APIClient& api, std::ostream& out,
   out.flush();
 }
 
-bool CompleteDestination(CommandEnv& env, bool topics_second) {
-  AutocompleteRequest request = AutocompleteWordAndFlag(env.cli);
-  if (!request.active) return false;
+void CompleteDestination(CommandEnv& env, const AutocompleteRequest& request, bool topics_second) {
   const cli::Command* command = env.cli.command();
-  if (command == nullptr) return true;
+  if (command == nullptr) return;
   const auto& flags = command->flags;
   if (!flags.empty() && FlagMatches(request.flag, flags[0])) {
-    AutocompleteGeoClusterNames(env.api, env.ui.Writer(), request.word);
+    AutocompleteGeoClusterNames(env.api(), env.ui.Writer(), request.word);
   } else if (topics_second && flags.size() > 1 && FlagMatches(request.flag, flags[1])) {
-    AutocompleteTopicNames(env.api, env.ui.Writer(), request.word);
+    AutocompleteTopicNames(env.api(), env.ui.Writer(), request.word);
   }
-  return true;
 }
 
 }  // namespace vn::commands

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/api_client.h"
+#include "commands/autocomplete.h"
 #include "commands/common/command_env.h"
 
 namespace vn::commands {
@@ -13,10 +14,9 @@ namespace vn::commands {
 void AutocompleteGeoClusterNames(const api::APIClient& api, std::ostream& out,
                                  std::string_view prefix);
 
-/// The completion step of the geo commands that complete: when completing, prints destination
-/// ids for the command's first flag (`destination`) and, with `topics_second`, topic names for
-/// its second flag; nothing for any other flag. Returns true when completing, so the command
-/// does nothing else.
-bool CompleteDestination(CommandEnv& env, bool topics_second = false);
+/// The completer of the geo commands: destination ids for the command's first flag
+/// (`destination`) and, with `topics_second`, topic names for its second flag; nothing for any
+/// other flag.
+void CompleteDestination(CommandEnv& env, const AutocompleteRequest& request, bool topics_second);
 
 }  // namespace vn::commands

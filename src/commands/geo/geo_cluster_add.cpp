@@ -32,7 +32,7 @@ AddOutcome AddFromConnectionString(CommandEnv& env, const config::Config& config
     env.ui.Failed(T("GEOCLUSTER-ADD_INVALID_JSON", {{"CLI", env.cli_name}}));
     return std::nullopt;
   }
-  return api::AddGeoClusterConn(env.api, std::move(*connection), config.SkipSslValidation,
+  return api::AddGeoClusterConn(env.api(), std::move(*connection), config.SkipSslValidation,
                                 config.Json);
 }
 
@@ -52,7 +52,7 @@ AddOutcome AddFromRestApi(CommandEnv& env, const config::Config& config) {
     env.ui.Failed(T(refusal));
     return std::nullopt;
   }
-  return api::AddGeoCluster(env.api, config.Name, config.RestApiUrl, config.RestApiKey,
+  return api::AddGeoCluster(env.api(), config.Name, config.RestApiUrl, config.RestApiKey,
                             config.SkipSslValidation, config.Json);
 }
 

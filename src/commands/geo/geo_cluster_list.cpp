@@ -1,5 +1,4 @@
 #include "api/geo_clusters_api.h"
-#include "commands/geo/autocomplete_geo.h"
 #include "commands/geo/geo_commands.h"
 #include "commands/geo/geo_output.h"
 #include "commands/geo/geo_rules.h"
@@ -10,7 +9,7 @@ namespace vn::commands {
 void GeoClustersCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
-  auto clusters = api::GeoClusters(env.api, config->Json);
+  auto clusters = api::GeoClusters(env.api(), config->Json);
   if (!clusters) {
     ReportApiFailure(env.ui, clusters.error());
     return;
@@ -26,10 +25,9 @@ void GeoClustersCmd(CommandEnv& env) {
 }
 
 void GeoClusterCmd(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
   std::optional<config::Config> config = LoadDestinationConfig(env);
   if (!config) return;
-  auto cluster = api::GetGeoCluster(env.api, config->Destination, config->Json);
+  auto cluster = api::GetGeoCluster(env.api(), config->Destination, config->Json);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
     return;

@@ -1,5 +1,4 @@
 #include "api/geo_clusters_api.h"
-#include "commands/geo/autocomplete_geo.h"
 #include "commands/geo/geo_commands.h"
 #include "commands/geo/geo_output.h"
 #include "core/base64.h"
@@ -8,10 +7,9 @@
 namespace vn::commands {
 
 void GeoClusterRemoveCmd(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
   std::optional<config::Config> config = LoadDestinationConfig(env);
   if (!config) return;
-  if (Status removed = api::RemoveGeoCluster(env.api, config->Destination, config->Force);
+  if (Status removed = api::RemoveGeoCluster(env.api(), config->Destination, config->Force);
       !removed) {
     ReportApiFailure(env.ui, removed.error());
     return;
@@ -26,7 +24,7 @@ void GeoClusterConnectCmd(CommandEnv& env) {
     env.ui.Failed(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
     return;
   }
-  auto description = api::GetGeoClusterConn(env.api);
+  auto description = api::GetGeoClusterConn(env.api());
   if (!description) {
     ReportApiFailure(env.ui, description.error());
     return;

@@ -27,8 +27,9 @@ void GeoReplicatorResumeCmd(CommandEnv& env);
 void GeoReplicatorRestartCmd(CommandEnv& env);
 /// `geo-replicator-delete`.
 void GeoReplicatorDeleteCmd(CommandEnv& env);
-/// `geo-replicator-topics-add` ("ADD") and `geo-replicator-topics-remove` ("REMOVE"): the one
-/// topic-change command, bound with its operation.
-Operation GeoReplicatorTopicsUpdate(std::string operation);
+/// `geo-replicator-topics-add` and `geo-replicator-topics-remove`: topics added to or removed
+/// from a geo-replicator.
+void GeoReplicatorTopicsAddCmd(CommandEnv& env);
+void GeoReplicatorTopicsRemoveCmd(CommandEnv& env);
 
 }  // namespace vn::commands

@@ -1,5 +1,4 @@
 #include "api/geo_replicators_api.h"
-#include "commands/geo/autocomplete_geo.h"
 #include "commands/geo/geo_commands.h"
 #include "commands/geo/geo_output.h"
 #include "commands/geo/geo_rules.h"
@@ -15,8 +14,22 @@ void ChangeStatus(CommandEnv& env, const std::string& status, std::string_view s
   if (!config) return;
   if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
   ReportGeoChange(
-      env, api::UpdateGeoReplicatorStatus(env.api, config->Destination, config->Name, status),
+      env, api::UpdateGeoReplicatorStatus(env.api(), config->Destination, config->Name, status),
       success_id);
+}
+
+// The one topic-change command; `operation` is "ADD" or "REMOVE".
+void UpdateTopics(CommandEnv& env, const std::string& operation) {
+  std::optional<config::Config> config = LoadConfig(env);
+  if (!config) return;
+  if (!HasGeoReplicatorFlags(env, *config,
+                             {GeoFlag::kDestination, GeoFlag::kName, GeoFlag::kTopics})) {
+    return;
+  }
+  ReportGeoChange(env,
+                  api::UpdateGeoReplicatorTopics(env.api(), config->Destination, config->Name,
+                                                 operation, config->Topics),
+                  "GEOREPLICATOR-TOPICS-UPDATE_SUCCESS");
 }
 
 }  // namespace
@@ -38,33 +51,21 @@ void GeoReplicatorRestartCmd(CommandEnv& env) {
     env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_CONNECTOR"));
     return;
   }
-  ReportGeoChange(env,
-                  api::UpdateGeoReplicatorStatus(env.api, config->Destination, *target, "RESTART"),
-                  "GEOREPLICATOR-RESTART_SUCCESS");
+  ReportGeoChange(
+      env, api::UpdateGeoReplicatorStatus(env.api(), config->Destination, *target, "RESTART"),
+      "GEOREPLICATOR-RESTART_SUCCESS");
 }
 
 void GeoReplicatorDeleteCmd(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
-  ReportGeoChange(env, api::DeleteGeoReplicator(env.api, config->Destination, config->Name),
+  ReportGeoChange(env, api::DeleteGeoReplicator(env.api(), config->Destination, config->Name),
                   "GEOREPLICATOR-DELETE_SUCCESS");
 }
 
-Operation GeoReplicatorTopicsUpdate(std::string operation) {
-  return [operation = std::move(operation)](CommandEnv& env) {
-    std::optional<config::Config> config = LoadConfig(env);
-    if (!config) return;
-    if (!HasGeoReplicatorFlags(env, *config,
-                               {GeoFlag::kDestination, GeoFlag::kName, GeoFlag::kTopics})) {
-      return;
-    }
-    ReportGeoChange(env,
-                    api::UpdateGeoReplicatorTopics(env.api, config->Destination, config->Name,
-                                                   operation, config->Topics),
-                    "GEOREPLICATOR-TOPICS-UPDATE_SUCCESS");
-  };
-}
+void GeoReplicatorTopicsAddCmd(CommandEnv& env) { UpdateTopics(env, "ADD"); }
+
+void GeoReplicatorTopicsRemoveCmd(CommandEnv& env) { UpdateTopics(env, "REMOVE"); }
 
 }  // namespace vn::commands

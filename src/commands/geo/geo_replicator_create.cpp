@@ -1,5 +1,4 @@
 #include "api/geo_replicators_api.h"
-#include "commands/geo/autocomplete_geo.h"
 #include "commands/geo/geo_commands.h"
 #include "commands/geo/geo_output.h"
 #include "commands/geo/geo_rules.h"
@@ -8,7 +7,6 @@
 namespace vn::commands {
 
 void GeoReplicatorCreateCmd(CommandEnv& env) {
-  if (CompleteDestination(env, /*topics_second=*/true)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kTopics})) return;
@@ -17,7 +15,7 @@ void GeoReplicatorCreateCmd(CommandEnv& env) {
     return;
   }
   // The starting point goes out as typed: the server reads it in any letter case.
-  auto created = api::CreateGeoReplicator(env.api, config->Destination, config->Topics,
+  auto created = api::CreateGeoReplicator(env.api(), config->Destination, config->Topics,
                                           config->Prefix, config->From, config->Json);
   if (!created) {
     ReportApiFailure(env.ui, created.error());

@@ -16,7 +16,7 @@ void GroupCmd(CommandEnv& env) {
     env.ui.Failed(T("GROUP_ARG_GROUP_REQUIRED"));
     return;
   }
-  auto group = api::GetGroup(env.api, group_id, config->Json);
+  auto group = api::GetGroup(env.api(), group_id, config->Json);
   if (!group) {
     ReportApiFailure(env.ui, group.error());
     return;

@@ -23,7 +23,7 @@ void GroupDeleteCmd(CommandEnv& env) {
       return;
     }
   }
-  if (Status deleted = api::DeleteGroup(env.api, group_id); !deleted) {
+  if (Status deleted = api::DeleteGroup(env.api(), group_id); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
     return;
   }

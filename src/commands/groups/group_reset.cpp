@@ -29,7 +29,7 @@ void GroupResetCmd(CommandEnv& env) {
     execute = answer && *answer;
   }
   auto results = api::UpdateGroupOffsets(
-      env.api, options->group,
+      env.api(), options->group,
       {.topic = options->topic, .mode = options->mode, .value = options->value, .execute = execute},
       config->Json);
   if (!results) {

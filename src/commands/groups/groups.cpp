@@ -16,7 +16,7 @@ void GroupsCmd(CommandEnv& env) {
   }
   RunListing<api::GroupList>(
       env.ui, config->Json, T("NO_GROUPS"),
-      [&](long long page) { return api::Groups(env.api, config->Json, config->Filter, page); },
+      [&](long long page) { return api::Groups(env.api(), config->Json, config->Filter, page); },
       [&](api::GroupList& groups, long long page) {
         // Later pages continue the first page's column under an empty heading.
         ui::Table table = env.ui.Table({page == 1 ? T("GROUP_ID") : std::string()});

@@ -9,8 +9,8 @@
 #include "auth/url.h"
 #include "commands/context_flag_values.h"
 #include "commands/init/discovery.h"
+#include "commands/init/init_commands.h"
 #include "commands/init/instance_status.h"
-#include "commands/init_entry.h"
 #include "config/config_storage.h"
 #include "config/prompts.h"
 #include "core/std_log.h"
@@ -27,7 +27,7 @@ using config::Config;
 
 // One run of init: the command's world, the record it fills and the summary table.
 struct InitRun {
-  InitEnv& env;
+  CommandEnv& env;
   Config config;
   ui::Table table;
 
@@ -50,7 +50,7 @@ struct InitRun {
 };
 
 // The authentication type: the flag when it names one exactly, else the user's choice.
-Result<std::string> ChooseAuthType(InitEnv& env) {
+Result<std::string> ChooseAuthType(CommandEnv& env) {
   std::string given = env.cli.String("auth-type");
   if (given == auth::kScramSha512 || given == auth::kDeviceOidc) return given;
   std::string chosen;
@@ -283,7 +283,7 @@ void ScramRoad(InitRun& run) {
 
 }  // namespace
 
-void InitCmd(InitEnv& env) {
+void InitCmd(CommandEnv& env) {
   auto auth_type = ChooseAuthType(env);
   if (!auth_type) {
     // Without a type nothing below would be meaningful.

@@ -48,7 +48,7 @@ void RunAclChange(CommandEnv& env, const AclCommand& command) {
   }
   const std::string& name = info->Principal;
 
-  auto user = api::GetKafkaUser(env.api, name);
+  auto user = api::GetKafkaUser(env.api(), name);
   if (!user) {
     if (AnsweredWith(user.error(), 404)) {
       env.ui.Failed(T("KAFKAUSER_USER_DOES_NOT_EXIST", {{"Kafkauser", name}}));
@@ -69,7 +69,7 @@ void RunAclChange(CommandEnv& env, const AclCommand& command) {
     return;
   }
 
-  auto modified = api::ModifyKafkaUser(env.api, name, patch);
+  auto modified = api::ModifyKafkaUser(env.api(), name, patch);
   if (!modified) {
     ReportApiFailure(env.ui, modified.error());
     if (AnsweredWith(modified.error(), 404)) PrintUserNotFound(env.ui, name);

@@ -63,7 +63,7 @@ void KafkaUserCreateCmd(CommandEnv& env) {
   }
   for (const std::string& notice : creation->notices) env.ui.Print(notice);
   const api::KafkauserWithConfig& user = creation->user;
-  auto created = api::CreateKafkaUser(env.api, user);
+  auto created = api::CreateKafkaUser(env.api(), user);
   if (!created) {
     ReportCreateFailure(env.ui, created.error(), user);
     return;

@@ -24,7 +24,7 @@ void KafkaUserDeleteCmd(CommandEnv& env) {
       return;
     }
   }
-  if (Status deleted = api::DeleteKafkaUser(env.api, *name); !deleted) {
+  if (Status deleted = api::DeleteKafkaUser(env.api(), *name); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
     return;
   }

@@ -23,7 +23,7 @@ void KafkaUsersCmd(CommandEnv& env) {
         return std::vector<TracedFlag>{{"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
   if (!config) return;
-  auto users = api::ListKafkaUsers(env.api);
+  auto users = api::ListKafkaUsers(env.api());
   if (!users) {
     ReportReadFailure(env.ui, users.error());
     return;
@@ -55,7 +55,7 @@ void KafkaUserCmd(CommandEnv& env) {
   if (!config) return;
   std::optional<std::string> name = RequireKafkaUserName(env);
   if (!name) return;
-  auto user = api::GetKafkaUser(env.api, *name);
+  auto user = api::GetKafkaUser(env.api(), *name);
   if (!user) {
     ReportReadFailure(env.ui, user.error());
     return;

@@ -14,10 +14,10 @@ void SchemaAddCmd(CommandEnv& env) {
   api::CallResult result;
   if (loaded->exists) {
     vnlog::Infof("Updating existing schema");
-    api::schemas::NewVersion(env.api, result, schema, /*test=*/false);
+    api::schemas::NewVersion(env.api(), result, schema, /*test=*/false);
   } else {
     vnlog::Infof("Creating new schema");
-    api::schemas::Create(env.api, result, schema);
+    api::schemas::Create(env.api(), result, schema);
   }
   api::schemas::ArtifactVersion added = DecodeAnswer(result, api::schemas::DecodeArtifactVersion);
   if (result.Err) {

@@ -81,7 +81,7 @@ void SchemaModifyCmd(CommandEnv& env) {
     return;
   }
 
-  api::CallResult listed = api::schemas::List(env.api, name, "");
+  api::CallResult listed = api::schemas::List(env.api(), name, "");
   api::schemas::VersionsList versions = DecodeAnswer(listed, api::schemas::DecodeVersionsList);
   if (listed.Err) {
     if (api::IsRestError(*listed.Err, 404)) {
@@ -99,7 +99,7 @@ void SchemaModifyCmd(CommandEnv& env) {
     if (one_version && version.Version != config->Version) continue;
     found = true;
     std::string_view send_state = version.State != state ? std::string_view(state) : "";
-    api::schemas::Modify(env.api, result, name, version.Version, send_state, version.Name,
+    api::schemas::Modify(env.api(), result, name, version.Version, send_state, version.Name,
                          comment.value_or(""));
     if (result.Err) break;
   }

@@ -26,7 +26,7 @@ void SchemaRemoveCmd(CommandEnv& env) {
       return;
     }
   }
-  api::CallResult result = api::schemas::Delete(env.api, name);
+  api::CallResult result = api::schemas::Delete(env.api(), name);
   if (!result.Err) {
     env.ui.Print(T("SCHEMA_REMOVE_ALL_COMPLETE", {{"Name", name}}));
     env.ui.Ok();

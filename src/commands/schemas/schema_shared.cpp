@@ -121,7 +121,7 @@ std::optional<SchemaForRegistry> LoadSchemaForRegistry(CommandEnv& env, std::str
                                                      env.ui)) {
     return std::nullopt;
   }
-  Result<bool> exists = schemaExistsInRegistry(*loaded.schema, env.ui, env.api);
+  Result<bool> exists = schemaExistsInRegistry(*loaded.schema, env.ui, env.api());
   if (!exists) return std::nullopt;
   return SchemaForRegistry{std::move(*loaded.config), std::move(*loaded.schema), *exists};
 }

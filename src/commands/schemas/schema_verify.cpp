@@ -17,7 +17,7 @@ void SchemaVerifyCmd(CommandEnv& env) {
   }
   vnlog::Infof("Verifying existing schema");
   api::CallResult result;
-  api::schemas::NewVersion(env.api, result, schema, /*test=*/true);
+  api::schemas::NewVersion(env.api(), result, schema, /*test=*/true);
   if (!result.Err) {
     env.ui.Print(T("SCHEMA_VERIFY_VERSION_COMPLETE", {{"Name", schema.Name}}));
     env.ui.Ok();

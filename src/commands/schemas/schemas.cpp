@@ -43,7 +43,7 @@ void SchemasCmd(CommandEnv& env) {
   vnlog::Infof("JSON output requested : %t", {config->Json});
 
   Result<api::schemas::ArtifactListing> listing =
-      api::schemas::ListAllArtifacts(env.api, config->Json);
+      api::schemas::ListAllArtifacts(env.api(), config->Json);
   if (!listing) {
     vnlog::Error({listing.error().message});
     ReportApiFailure(env.ui, listing.error());
@@ -78,7 +78,7 @@ void SchemaCmd(CommandEnv& env) {
   }
   bool definition = env.cli.IsSet("version");
   api::CallResult result =
-      api::schemas::List(env.api, config->Name, definition ? config->Version : "");
+      api::schemas::List(env.api(), config->Name, definition ? config->Version : "");
   api::schemas::VersionsList versions;
   if (definition) {
     // A stored definition that is a bare type name or a union is no record: it fails here.

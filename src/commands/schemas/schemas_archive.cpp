@@ -130,7 +130,7 @@ void SchemasExportCmd(CommandEnv& env) {
   vnlog::Infof("Trace - Writing the schemas to %s", {path->absolute});
 
   // Every page of the listing, so the count is not capped at one page.
-  Result<api::schemas::ArtifactListing> listing = api::schemas::ListAllArtifacts(env.api, false);
+  Result<api::schemas::ArtifactListing> listing = api::schemas::ListAllArtifacts(env.api(), false);
   if (!listing) {
     vnlog::Error({listing.error().message});
     ReportRegistryFailure(env.ui, listing.error(), "schemas-export");
@@ -150,7 +150,7 @@ void SchemasExportCmd(CommandEnv& env) {
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
 
   std::optional<Error> write_error;
-  api::CallResult result = api::schemas::Export(env.api, [&](std::string_view piece) -> Status {
+  api::CallResult result = api::schemas::Export(env.api(), [&](std::string_view piece) -> Status {
     Status written = file->Write(piece);
     if (!written) write_error = written.error();
     return written;
@@ -233,7 +233,7 @@ void SchemasImportCmd(CommandEnv& env) {
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
     return;
   }
-  api::CallResult result = api::schemas::Import(env.api, std::move(*body));
+  api::CallResult result = api::schemas::Import(env.api(), std::move(*body));
   if (result.Err) {
     vnlog::Error({result.Err->message});
     ReportRegistryFailure(env.ui, *result.Err, "schemas-import");

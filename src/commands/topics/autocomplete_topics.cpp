@@ -14,15 +14,12 @@ void AutocompleteTopicNames(const api::APIClient& api, std::ostream& out, std::s
   out.flush();
 }
 
-bool CompleteTopicName(CommandEnv& env) {
-  AutocompleteRequest request = AutocompleteWordAndFlag(env.cli);
-  if (!request.active) return false;
+void CompleteTopicName(CommandEnv& env, const AutocompleteRequest& request) {
   const cli::Command* command = env.cli.command();
   if (command != nullptr && !command->flags.empty() &&
       FlagMatches(request.flag, command->flags.front())) {
-    AutocompleteTopicNames(env.api, env.ui.Writer(), request.word);
+    AutocompleteTopicNames(env.api(), env.ui.Writer(), request.word);
   }
-  return true;
 }
 
 }  // namespace vn::commands

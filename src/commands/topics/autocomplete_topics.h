@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/api_client.h"
+#include "commands/autocomplete.h"
 #include "commands/common/command_env.h"
 
 namespace vn::commands {
@@ -12,8 +13,8 @@ namespace vn::commands {
 /// "<prefix>*"), each followed by one space, without a final line break; nothing on error.
 void AutocompleteTopicNames(const api::APIClient& api, std::ostream& out, std::string_view prefix);
 
-/// The completion step of a topic command: when completing, prints topic names for the command's
-/// first flag (nothing for any other flag) and returns true, so the command does nothing else.
-bool CompleteTopicName(CommandEnv& env);
+/// The completer of a topic command: topic names for the command's first flag, nothing for any
+/// other flag.
+void CompleteTopicName(CommandEnv& env, const AutocompleteRequest& request);
 
 }  // namespace vn::commands

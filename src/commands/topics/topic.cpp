@@ -2,7 +2,6 @@
 
 #include "api/topics_api.h"
 #include "commands/common/name_arg.h"
-#include "commands/topics/autocomplete_topics.h"
 #include "commands/topics/topic_style.h"
 #include "commands/topics/topics_commands.h"
 #include "i18n/i18n.h"
@@ -10,12 +9,11 @@
 namespace vn::commands {
 
 void TopicCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
   if (!name) return;
-  auto topic = api::GetTopic(env.api, *name, config->Json);
+  auto topic = api::GetTopic(env.api(), *name, config->Json);
   if (!topic) {
     ReportApiFailure(env.ui, topic.error());
     return;

@@ -46,7 +46,7 @@ void TopicCreateCmd(CommandEnv& env) {
     return;
   }
   Status created =
-      api::CreateTopic(env.api, *name, config->Partitions, config->ReplFactor, *settings);
+      api::CreateTopic(env.api(), *name, config->Partitions, config->ReplFactor, *settings);
   if (!created) {
     ReportApiFailure(env.ui, created.error());
     return;

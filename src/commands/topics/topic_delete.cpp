@@ -2,7 +2,6 @@
 
 #include "api/topic_changes_api.h"
 #include "commands/common/name_arg.h"
-#include "commands/topics/autocomplete_topics.h"
 #include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topic_shape_parsers.h"
 #include "i18n/i18n.h"
@@ -25,7 +24,6 @@ bool ConfirmDeletion(CommandEnv& env, bool force, std::string_view confirm_id,
 }  // namespace
 
 void TopicDeleteCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
@@ -34,7 +32,7 @@ void TopicDeleteCmd(CommandEnv& env) {
                        *name)) {
     return;
   }
-  if (Status deleted = api::DeleteTopic(env.api, *name); !deleted) {
+  if (Status deleted = api::DeleteTopic(env.api(), *name); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
     return;
   }
@@ -43,7 +41,6 @@ void TopicDeleteCmd(CommandEnv& env) {
 }
 
 void TopicDeleteRecordsCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
@@ -62,7 +59,7 @@ void TopicDeleteRecordsCmd(CommandEnv& env) {
                        "TOPIC-DELETE-RECORDS_CANCELED", *name)) {
     return;
   }
-  if (Status deleted = api::DeleteRecordsTopic(env.api, *name, *offsets); !deleted) {
+  if (Status deleted = api::DeleteRecordsTopic(env.api(), *name, *offsets); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
     return;
   }

@@ -2,7 +2,6 @@
 
 #include "api/topic_changes_api.h"
 #include "commands/common/name_arg.h"
-#include "commands/topics/autocomplete_topics.h"
 #include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topic_shape_parsers.h"
 #include "i18n/i18n.h"
@@ -10,7 +9,6 @@
 namespace vn::commands {
 
 void TopicPartitionsSetCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
@@ -24,7 +22,7 @@ void TopicPartitionsSetCmd(CommandEnv& env) {
     env.ui.Failed(assignments.error().message);
     return;
   }
-  Status updated = api::SetTopicPartitions(env.api, *name, config->Partitions, *assignments);
+  Status updated = api::SetTopicPartitions(env.api(), *name, config->Partitions, *assignments);
   if (!updated) {
     ReportApiFailure(env.ui, updated.error());
     return;
@@ -37,7 +35,6 @@ void TopicPartitionsSetCmd(CommandEnv& env) {
 }
 
 void TopicReplicasSetCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
@@ -46,7 +43,7 @@ void TopicReplicasSetCmd(CommandEnv& env) {
     env.ui.Failed(T("TOPIC-REPLICA-SET_ARG_REPLICAS_REQUIRED"));
     return;
   }
-  if (Status updated = api::SetTopicReplicas(env.api, *name, config->Replicas); !updated) {
+  if (Status updated = api::SetTopicReplicas(env.api(), *name, config->Replicas); !updated) {
     ReportApiFailure(env.ui, updated.error());
     return;
   }

@@ -4,7 +4,6 @@
 #include "api/topics_api.h"
 #include "commands/common/name_arg.h"
 #include "commands/topic_config_keys.h"
-#include "commands/topics/autocomplete_topics.h"
 #include "commands/topics/topic_changes_commands.h"
 #include "commands/topics/topic_config_options.h"
 #include "i18n/i18n.h"
@@ -29,7 +28,6 @@ std::string UpdatedKeys(const api::TopicSettings& settings) {
 }  // namespace
 
 void TopicUpdateCmd(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
   std::optional<std::string> name = RequireTopicName(env);
@@ -47,8 +45,8 @@ void TopicUpdateCmd(CommandEnv& env) {
   // The current settings only sharpen the tiered-storage checks: when the topic cannot be read,
   // the server decides alone.
   api::TopicDetail current;
-  if (auto topic = api::GetTopic(env.api, *name, false)) current = std::move(topic->value);
-  Status updated = api::UpdateTopic(env.api, *name, *settings, config->Default, current);
+  if (auto topic = api::GetTopic(env.api(), *name, false)) current = std::move(topic->value);
+  Status updated = api::UpdateTopic(env.api(), *name, *settings, config->Default, current);
   if (!updated) {
     ReportApiFailure(env.ui, updated.error());
     return;

@@ -33,7 +33,7 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
   if (config.Json) {
     // The answer goes out as it arrives, as curl would write it: a long one is never held.
     // PrintJson then only ends it with its line break.
-    Status streamed = api::StreamTopicsJson(env.api, config.Internal, config.Filter, page,
+    Status streamed = api::StreamTopicsJson(env.api(), config.Internal, config.Filter, page,
                                             [&env](std::string_view piece) -> Status {
                                               ui::WriteRaw(env.ui.Writer(), piece);
                                               // A reader that went away ends the download.
@@ -45,7 +45,7 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
     listing.json = std::string();
     return listing;
   }
-  auto list = api::FetchTopicList(env.api, config.Internal, config.Filter, page);
+  auto list = api::FetchTopicList(env.api(), config.Internal, config.Filter, page);
   if (!list) return Fail(list.error());
   auto new_table = [&env] {
     return std::make_shared<ui::Table>(env.ui.Table(
