@@ -1,5 +1,6 @@
 # The Debian package (scripts/package.sh runs cpack on a Release tree): /usr/bin/kubectl-vn, the
-# kubectl_complete-vn link beside it, and the licence as the package's copyright file.
+# kubectl_complete-vn link beside it, the manual page (man/CMakeLists.txt) and the licence as the
+# package's copyright file.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/kubectl-vn RENAME copyright)
 
 set(CPACK_GENERATOR DEB)

@@ -10,6 +10,8 @@ packages=(
   jq curl bsdextrautils hyperfine ccache
   # The memory bounds of the end-to-end tests are measured by GNU time under prlimit.
   time util-linux
+  # The manual page is checked by laying it out with groff; man-db reads it as users do.
+  groff-base man-db
   # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): Clang with
   # its sanitizer and libFuzzer runtime, and llvm-symbolizer for readable reports.
   clang-16 libclang-rt-16-dev llvm

@@ -2,7 +2,7 @@
 # Builds a Release tree (or uses the one VN_PACKAGE_BUILD_DIR names) and writes the three ways
 # to install kubectl-vn into dist/:
 #   kubectl-vn_<version>_amd64.deb             Debian package (apt-get install ./dist/...)
-#   kubectl-vn-<version>-linux-amd64.tar.gz    both executables and the licence
+#   kubectl-vn-<version>-linux-amd64.tar.gz    both executables, the manual page and the licence
 #   vn.yaml                                    krew manifest for that archive
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ if [[ -z ${VN_PACKAGE_BUILD_DIR:-} || ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
     -DVN_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target kubectl-vn
+cmake --build "$build" --target kubectl-vn man_page
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || { echo "package: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 mkdir -p "$dist"
@@ -37,8 +37,9 @@ trap 'rm -rf "$stage"' EXIT
 install -m 0755 -s "$build/kubectl-vn" "$stage/kubectl-vn"
 install -m 0755 scripts/package/kubectl_complete-vn "$stage/kubectl_complete-vn"
 install -m 0644 LICENSE "$stage/LICENSE"
+install -m 0644 "$build/man/kubectl-vn.1" "$stage/kubectl-vn.1"
 tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -cf - \
-  kubectl-vn kubectl_complete-vn LICENSE | gzip -n -9 >"$dist/$archive"
+  kubectl-vn kubectl-vn.1 kubectl_complete-vn LICENSE | gzip -n -9 >"$dist/$archive"
 
 # The krew manifest for that archive.
 sha=$(sha256sum "$dist/$archive" | cut -d' ' -f1)

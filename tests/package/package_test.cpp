@@ -1,7 +1,7 @@
 // The packages scripts/package.sh writes into a dist folder (given as the first argument, or
 // VN_DIST_DIR): the krew manifest agrees with the archive it names, the archive holds what krew
-// can unpack and the programs in it run, and the Debian package installs both programs and
-// declares the libraries the binary opens at run time.
+// can unpack and the programs in it run, and the Debian package installs both programs and the
+// manual page and declares the libraries the binary opens at run time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -10,7 +10,6 @@
 #include <yaml-cpp/yaml.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/shell_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,24 +27,8 @@ using ::testing::HasSubstr;
 
 fs::path dist_dir;
 
-// What `command` prints on standard output, and its exit status.
-struct Output {
-  std::string text;
-  int status = -1;
-};
-
-Output Capture(const std::string& command) {
-  Output out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-    out.text.append(buffer.data(), n);
-  }
-  int status = ::pclose(pipe);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using Output = vn::testing::ShellOutput;
+using vn::testing::Capture;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -121,13 +106,16 @@ TEST_F(PackageTest, TheArchiveMatchesTheManifestAndItsProgramsRun) {
     copied.push_back(from);
   }
   EXPECT_THAT(copied, ::testing::UnorderedElementsAre("kubectl-vn", "kubectl_complete-vn",
-                                                       "LICENSE"));
+                                                       "kubectl-vn.1", "LICENSE"));
   const std::string bin = Platform()["bin"].as<std::string>();
   EXPECT_EQ(bin, "kubectl-vn");
   EXPECT_THAT(copied, ::testing::Contains(bin));
   EXPECT_EQ(::access((unpacked_ / bin).c_str(), X_OK), 0);
   EXPECT_THAT(Capture("cat " + Quoted(unpacked_ / "LICENSE")).text,
               HasSubstr("Apache License\n                           Version 2.0"));
+  Output manual = Capture("groff -man -Tutf8 -P-cbou " + Quoted(unpacked_ / "kubectl-vn.1"));
+  EXPECT_EQ(manual.status, 0);
+  EXPECT_THAT(manual.text, HasSubstr("kubectl-vn - administer a Varnis"));
 
   // Both programs run from where krew puts them: the version text, and kubectl's completion.
   Output version = Capture(Quoted(unpacked_ / bin) + " --version");
@@ -147,6 +135,13 @@ TEST_F(PackageTest, TheDebianPackageInstallsBothProgramsAndDeclaresWhatTheBinary
   EXPECT_THAT(contents.text, ::testing::ContainsRegex("-rwxr-xr-x [^\n]* ./usr/bin/kubectl-vn\n"));
   EXPECT_THAT(contents.text, HasSubstr("./usr/bin/kubectl_complete-vn -> kubectl-vn"));
   EXPECT_THAT(contents.text, HasSubstr("./usr/share/doc/kubectl-vn/copyright"));
+  // Where man looks, compressed as Debian's policy asks (gzip -9n: no name, no time stamp).
+  EXPECT_THAT(contents.text,
+              ::testing::ContainsRegex("-rw-r--r-- [^\n]* ./usr/share/man/man1/kubectl-vn.1.gz\n"));
+  Output manual = Capture("dpkg-deb --fsys-tarfile " + Quoted(deb) +
+                          " | tar -xOf - ./usr/share/man/man1/kubectl-vn.1.gz | gzip -dc");
+  EXPECT_EQ(manual.status, 0);
+  EXPECT_THAT(manual.text, ::testing::StartsWith(".\\\" The manual page of kubectl-vn."));
 
   Output depends = Capture("dpkg-deb -f " + Quoted(deb) + " Depends");
   EXPECT_THAT(depends.text, HasSubstr("libc6 (>="));
