@@ -41,17 +41,18 @@ if ! command -v kubectl >/dev/null 2>&1; then
   $sudo apt-get install -y -qq kubernetes-client 2>/dev/null || true
 fi
 
-# The real OpenID provider used by the login tests, on a Node.js it supports (the "engines" entry
-# of its package.json); installed again whenever the lock file changed since the last install.
-peer=tests/peers/oidc
-if [[ -f $peer/package.json ]]; then
+# The real OpenID providers: the one of the login tests and the one beside the simulator
+# (scripts/sim.sh), each on a Node.js it supports (the "engines" entry of its package.json);
+# installed again whenever the lock file changed since the last install.
+for peer in tests/peers/oidc tools/vn-sim/oidc; do
+  [[ -f $peer/package.json ]] || continue
   need=$(sed -n 's/^ *"node": *">= *\([0-9][0-9]*\).*/\1/p' "$peer/package.json")
   have=$(node --version 2>/dev/null || true)
   major=${have#v}
   major=${major%%.*}
   if [[ -n $need ]] && ! [[ $major =~ ^[0-9]+$ && $major -ge $need ]]; then
     echo "Node.js ${have:-(no version)} at $(command -v node) is too old for the OpenID provider" \
-      "of the login tests, which needs Node.js $need or later. Install a newer Node.js (Debian" \
+      "in $peer, which needs Node.js $need or later. Install a newer Node.js (Debian" \
       "12's nodejs package is 18) and run this again." >&2
     exit 1
   fi
@@ -59,4 +60,4 @@ if [[ -f $peer/package.json ]]; then
     (cd "$peer" && npm ci --no-audit --no-fund --silent &&
       cp package-lock.json node_modules/.installed-lock.json)
   fi
-fi
+done

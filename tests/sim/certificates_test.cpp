@@ -29,10 +29,15 @@ std::string CommonName(X509* cert) {
   return name;
 }
 
-TEST(CertificatesTest, PemOnBothPaths) {
-  SimFixture sim;
-  for (const char* path : {"/admin/certificates", "/files/ca-certificates"}) {
+// An instance of today serves its CA at /admin/certificates only; one from before version 10
+// (--pre-operator) at /files/ca-certificates only.
+TEST(CertificatesTest, PemOnThePathOfTheInstancesVersion) {
+  for (bool pre_operator : {false, true}) {
+    SimFixture sim([&](RouterOptions& options) { options.pre_operator = pre_operator; });
+    const char* path = pre_operator ? "/files/ca-certificates" : "/admin/certificates";
+    const char* other = pre_operator ? "/admin/certificates" : "/files/ca-certificates";
     SCOPED_TRACE(path);
+    EXPECT_EQ(GetAccepting(sim, other, "text/plain").status, 404);
     Reply reply = GetAccepting(sim, path, "text/plain");
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.header("Content-Type"), "text/plain");
@@ -44,8 +49,8 @@ TEST(CertificatesTest, PemOnBothPaths) {
     EXPECT_EQ(CommonName(cert), "vn-sim cluster CA");
     EXPECT_EQ(X509_check_ca(cert), 1);
     X509_free(cert);
+    EXPECT_EQ(GetAccepting(sim, path, "application/json").status, 406);
   }
-  EXPECT_EQ(GetAccepting(sim, "/admin/certificates", "application/json").status, 406);
 }
 
 TEST(CertificatesTest, Pkcs12TruststoreOpensWithTheSentPassword) {
@@ -89,7 +94,7 @@ TEST(CertificatesTest, JavaKeyStoreLayoutAndSeal) {
   EVP_Digest(keyed.data(), keyed.size(), digest, &size, EVP_sha1(), nullptr);
   EXPECT_EQ(store.substr(body.size()), std::string(reinterpret_cast<char*>(digest), size));
 
-  SimFixture sim;
+  SimFixture sim([](RouterOptions& options) { options.pre_operator = true; });
   Reply reply = GetAccepting(sim, "/files/ca-certificates", "application/octet-stream");
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ(Base64Decode(reply.header("Truststore-Password")), SimCa().password);

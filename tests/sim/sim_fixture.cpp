@@ -47,8 +47,16 @@ std::string Reply::message() const {
   return parsed["message"].get<std::string>();
 }
 
-SimFixture::SimFixture()
-    : state_(SmallCluster()), server_(state_, ServerOptions{.router = {{kUser, kPassword}, 50}}) {
+namespace {
+ServerOptions Configured(const std::function<void(RouterOptions&)>& configure) {
+  ServerOptions options{.router = {{kUser, kPassword}, 50}};
+  if (configure) configure(options.router);
+  return options;
+}
+}  // namespace
+
+SimFixture::SimFixture(const std::function<void(RouterOptions&)>& configure)
+    : state_(SmallCluster()), server_(state_, Configured(configure)) {
   if (auto listening = server_.Listen(0); !listening)
     throw std::runtime_error(listening.error().message);
   server_.Start();

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -31,7 +32,8 @@ struct Reply {
 /// orders-enriched), plus a topic "events" and groups "idle" and "busy" with known offsets.
 class SimFixture {
  public:
-  SimFixture();
+  /// `configure` may change the router's settings before the server starts.
+  explicit SimFixture(const std::function<void(RouterOptions&)>& configure = {});
   ~SimFixture();
 
   std::string url() const { return server_.url(); }
@@ -47,6 +49,10 @@ class SimFixture {
  private:
   ClusterState state_;
   SimServer server_;
+
+ public:
+  /// The server itself (its Kubernetes API address, for one).
+  const SimServer& server() const { return server_; }
 };
 
 }  // namespace vn::sim::testing

@@ -8,17 +8,12 @@
 
 namespace vn::sim {
 
-namespace {
-
-// Comparing digests keeps the time independent of where, and whether the lengths, differ.
 bool SameSecret(std::string_view a, std::string_view b) {
   unsigned char da[SHA256_DIGEST_LENGTH], db[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(a.data()), a.size(), da);
   SHA256(reinterpret_cast<const unsigned char*>(b.data()), b.size(), db);
   return CRYPTO_memcmp(da, db, sizeof da) == 0;
 }
-
-}  // namespace
 
 AuthOutcome CheckBasicAuth(std::string_view authorization, const Credentials& expected) {
   std::string_view value = TrimSpace(authorization);

@@ -11,6 +11,10 @@ struct Credentials {
   std::string password;
 };
 
+/// Whether two secrets are equal, compared through their digests so that the time taken tells
+/// neither where nor whether their lengths differ.
+bool SameSecret(std::string_view a, std::string_view b);
+
 enum class AuthOutcome { kAccepted, kMissing, kRejected };
 
 /// Checks an `Authorization` header value against HTTP Basic credentials; an empty or absent

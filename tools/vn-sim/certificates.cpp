@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace vn::sim {
 
@@ -35,7 +37,10 @@ std::string BioBytes(BIO* bio) {
   return std::string(data, static_cast<size_t>(size));
 }
 
-CertPtr SelfSignedCa(EVP_PKEY* key) {
+// A certificate for `key` named `common_name`: a CA signed by itself when `issuer` is null, else
+// a server certificate for 127.0.0.1 and localhost signed by `issuer` and its key.
+CertPtr MakeCertificate(EVP_PKEY* key, const char* common_name, X509* issuer,
+                        EVP_PKEY* issuer_key) {
   CertPtr cert(X509_new());
   Check(cert != nullptr, "X509_new");
   X509_set_version(cert.get(), 2);
@@ -50,22 +55,44 @@ CertPtr SelfSignedCa(EVP_PKEY* key) {
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>("vn-sim cluster CA"), -1, -1,
-                             0);
-  X509_set_issuer_name(cert.get(), name);
+                             reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
+  X509* signer = issuer != nullptr ? issuer : cert.get();
+  X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-  for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
-                            {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                            {NID_subject_key_identifier, "hash"}}) {
+  X509V3_set_ctx(&ctx, signer, cert.get(), nullptr, nullptr, 0);
+  const std::vector<std::pair<int, const char*>> ca_extensions = {
+      {NID_basic_constraints, "critical,CA:TRUE"},
+      {NID_key_usage, "critical,keyCertSign,cRLSign"},
+      {NID_subject_key_identifier, "hash"}};
+  const std::vector<std::pair<int, const char*>> server_extensions = {
+      {NID_basic_constraints, "critical,CA:FALSE"},
+      {NID_key_usage, "critical,digitalSignature"},
+      {NID_ext_key_usage, "serverAuth"},
+      {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+      {NID_authority_key_identifier, "keyid"}};
+  for (auto [nid, value] : issuer == nullptr ? ca_extensions : server_extensions) {
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
     Check(ext != nullptr, "certificate extension");
     X509_add_ext(cert.get(), ext, -1);
     X509_EXTENSION_free(ext);
   }
-  Check(X509_sign(cert.get(), key, EVP_sha256()) > 0, "certificate signature");
+  Check(X509_sign(cert.get(), issuer_key != nullptr ? issuer_key : key, EVP_sha256()) > 0,
+        "certificate signature");
   return cert;
+}
+
+std::string CertPem(X509* cert) {
+  BioPtr pem(BIO_new(BIO_s_mem()));
+  Check(PEM_write_bio_X509(pem.get(), cert) == 1, "PEM encoding");
+  return BioBytes(pem.get());
+}
+
+std::string KeyPem(EVP_PKEY* key) {
+  BioPtr pem(BIO_new(BIO_s_mem()));
+  Check(PEM_write_bio_PrivateKey(pem.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
+        "key encoding");
+  return BioBytes(pem.get());
 }
 
 std::string RandomPassword() {
@@ -80,13 +107,11 @@ std::string RandomPassword() {
 CaBundle MakeCa() {
   KeyPtr key(EVP_EC_gen("P-256"));
   Check(key != nullptr, "EC key generation");
-  CertPtr cert = SelfSignedCa(key.get());
+  CertPtr cert = MakeCertificate(key.get(), "vn-sim cluster CA", nullptr, nullptr);
   CaBundle bundle;
   bundle.password = RandomPassword();
-
-  BioPtr pem(BIO_new(BIO_s_mem()));
-  Check(PEM_write_bio_X509(pem.get(), cert.get()) == 1, "PEM encoding");
-  bundle.pem = BioBytes(pem.get());
+  bundle.pem = CertPem(cert.get());
+  bundle.key_pem = KeyPem(key.get());
 
   unsigned char* der = nullptr;
   int der_size = i2d_X509(cert.get(), &der);
@@ -127,6 +152,19 @@ void PutUtf(std::string& out, const std::string& text) {
 const CaBundle& SimCa() {
   static const CaBundle bundle = MakeCa();
   return bundle;
+}
+
+TlsIdentity IssueServerIdentity() {
+  const CaBundle& ca = SimCa();
+  BioPtr ca_bio(BIO_new_mem_buf(ca.pem.data(), static_cast<int>(ca.pem.size())));
+  CertPtr ca_cert(PEM_read_bio_X509(ca_bio.get(), nullptr, nullptr, nullptr));
+  BioPtr key_bio(BIO_new_mem_buf(ca.key_pem.data(), static_cast<int>(ca.key_pem.size())));
+  KeyPtr ca_key(PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
+  Check(ca_cert != nullptr && ca_key != nullptr, "reading the CA");
+  KeyPtr key(EVP_EC_gen("P-256"));
+  Check(key != nullptr, "EC key generation");
+  CertPtr cert = MakeCertificate(key.get(), "vn-sim", ca_cert.get(), ca_key.get());
+  return {CertPem(cert.get()), KeyPem(key.get())};
 }
 
 std::string JavaKeyStore(const std::string& alias, const std::string& der,

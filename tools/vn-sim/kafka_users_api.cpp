@@ -271,16 +271,35 @@ ApiResult<void> DeleteKafkaUser(ClusterData& data, std::string_view name) {
   return {};
 }
 
+namespace {
+
+KafkaUserAcl SeedAcl(std::string type, std::string name, std::string pattern,
+                     std::vector<std::string> operations) {
+  KafkaUserAcl acl;
+  acl.resource_type = std::move(type);
+  acl.resource_name = std::move(name);
+  acl.pattern_type = std::move(pattern);
+  acl.operations = std::move(operations);
+  return acl;
+}
+
+}  // namespace
+
+void AddLoginKafkaUser(ClusterData& data, const std::string& name) {
+  if (data.kafka_users.contains(name)) return;
+  std::vector<std::string> topic_ops(kTopicOperations.begin(), kTopicOperations.end());
+  std::vector<std::string> group_ops(kGroupOperations.begin(), kGroupOperations.end());
+  std::vector<std::string> cluster_ops(kClusterOperations.begin(), kClusterOperations.end());
+  data.kafka_users.emplace(
+      name, KafkaUser{name,
+                      "scram-sha-512",
+                      {SeedAcl("topic", "*", "literal", std::move(topic_ops)),
+                       SeedAcl("group", "*", "literal", std::move(group_ops)),
+                       SeedAcl("cluster", "kafka-cluster", "literal", std::move(cluster_ops))}});
+}
+
 void SeedKafkaUsers(ClusterData& data) {
-  auto acl = [](std::string type, std::string name, std::string pattern,
-                std::vector<std::string> operations) {
-    KafkaUserAcl acl;
-    acl.resource_type = std::move(type);
-    acl.resource_name = std::move(name);
-    acl.pattern_type = std::move(pattern);
-    acl.operations = std::move(operations);
-    return acl;
-  };
+  auto acl = SeedAcl;
   for (KafkaUser& user : std::vector<KafkaUser>{
            {"orders-app",
             "scram-sha-512",

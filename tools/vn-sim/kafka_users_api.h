@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "vn-sim/api_error.h"
@@ -20,6 +21,10 @@ ApiResult<Json> ModifyKafkaUser(ClusterData& data, std::string_view name,
                                 const nlohmann::json& body);
 /// DELETE /strimzi/kafkauser/{name}; 404 for an unknown user.
 ApiResult<void> DeleteKafkaUser(ClusterData& data, std::string_view name);
+
+/// Adds the administrator the simulator's credentials log in as, a SCRAM user allowed everything,
+/// unless a Kafka user of that name exists.
+void AddLoginKafkaUser(ClusterData& data, const std::string& name);
 
 /// The Kafka users of the seed: the applications its ACL bindings name.
 void SeedKafkaUsers(ClusterData& data);

@@ -19,6 +19,15 @@ std::string Usage() {
          "  --tls-cert FILE   PEM certificate: serve HTTPS (needs --tls-key)\n"
          "  --tls-key FILE    PEM private key of the certificate\n"
          "  --quiet           do not log requests on standard error\n"
+         "  --oidc-issuer URL the OpenID provider beside the simulator (scripts/sim.sh starts\n"
+         "                    one): /cliConfig names it for device login, and the admin API\n"
+         "                    accepts its access tokens once the provider confirms them\n"
+         "  --oidc-client-id ID  its device-login client (default kubectl-vn)\n"
+         "  --pre-operator    act as an instance older than version 10: the CA certificate\n"
+         "                    as PEM or a JKS truststore from /files/ca-certificates\n"
+         "  --write-kubeconfig FILE  write a kubeconfig (mode 0600) whose current context\n"
+         "                    reads the simulated Kubernetes API: namespaces, the instance,\n"
+         "                    its KafkaUsers and the operator's resource definitions\n"
          "  --help            this text\n";
 }
 
@@ -52,6 +61,8 @@ Result<SimOptions> ParseOptions(const std::vector<std::string>& args,
       options.help = true;
     } else if (name == "--quiet") {
       options.quiet = true;
+    } else if (name == "--pre-operator") {
+      options.pre_operator = true;
     } else if (name == "--port") {
       auto port = number(0, 65535);
       if (!port) return std::unexpected(port.error());
@@ -65,7 +76,8 @@ Result<SimOptions> ParseOptions(const std::vector<std::string>& args,
       if (!size) return std::unexpected(size.error());
       options.page_size = *size;
     } else if (name == "--user" || name == "--password" || name == "--tls-cert" ||
-               name == "--tls-key") {
+               name == "--tls-key" || name == "--oidc-issuer" || name == "--oidc-client-id" ||
+               name == "--write-kubeconfig") {
       auto text = value();
       if (!text) return std::unexpected(text.error());
       if (name == "--user") options.user = *text;
@@ -75,6 +87,9 @@ Result<SimOptions> ParseOptions(const std::vector<std::string>& args,
       }
       if (name == "--tls-cert") options.tls_cert = *text;
       if (name == "--tls-key") options.tls_key = *text;
+      if (name == "--oidc-issuer") options.oidc_issuer = *text;
+      if (name == "--oidc-client-id") options.oidc_client_id = *text;
+      if (name == "--write-kubeconfig") options.write_kubeconfig = *text;
     } else {
       return Fail("unknown argument '" + args[i] + "'");
     }
@@ -82,6 +97,9 @@ Result<SimOptions> ParseOptions(const std::vector<std::string>& args,
   if (!password_given && env_password) options.password = *env_password;
   if (options.user.empty() || options.user.find(':') != std::string::npos)
     return Fail("the user name must not be empty or contain ':'");
+  if (!options.oidc_issuer.empty() && !options.oidc_issuer.starts_with("http://") &&
+      !options.oidc_issuer.starts_with("https://"))
+    return Fail("--oidc-issuer needs an http:// or https:// address");
   if (options.tls_cert.empty() != options.tls_key.empty())
     return Fail("--tls-cert and --tls-key go together");
   return options;

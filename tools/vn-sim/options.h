@@ -19,6 +19,13 @@ struct SimOptions {
   std::string tls_cert;
   std::string tls_key;
   bool quiet = false;
+  /// The OpenID provider beside the simulator and its device-login client.
+  std::string oidc_issuer;
+  std::string oidc_client_id = "kubectl-vn";
+  /// Act as an instance from before version 10 (JKS truststores).
+  bool pre_operator = false;
+  /// Where to write a kubeconfig for the simulated Kubernetes API; empty: none.
+  std::string write_kubeconfig;
   bool help = false;
 };
 

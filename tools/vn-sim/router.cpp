@@ -57,6 +57,18 @@ bool NeedsCredentials(const Args& segments) {
          first == "registry";
 }
 
+// The decoded segments of a path ("/a/b%2Fc" -> a, b/c); none when an escape is broken.
+std::optional<Args> DecodePath(std::string_view path) {
+  Args segments;
+  if (path.starts_with('/')) path.remove_prefix(1);
+  for (const std::string& raw : Split(path, "/")) {
+    std::optional<std::string> decoded = PercentDecode(raw);
+    if (!decoded) return std::nullopt;
+    segments.push_back(std::move(*decoded));
+  }
+  return segments;
+}
+
 bool IsTrue(const std::optional<std::string>& value) { return value && EqualFold(*value, "true"); }
 
 }  // namespace
@@ -83,16 +95,21 @@ SimAnswer FromStatus(const ApiResult<void>& result, int status) {
 }
 
 Router::Router(ClusterState& state, RouterOptions options)
-    : state_(state), options_(std::move(options)) {
+    : state_(state), options_(std::move(options)), kube_(state, options_.kube) {
+  if (!options_.oidc_issuer.empty() && !options_.token_checker)
+    options_.token_checker = std::make_shared<OidcTokenChecker>(options_.oidc_issuer);
   SeedSchemas(*registry_);
   auto status = [](const SimRequest&, const Args&) {
     return JsonAnswer(200, Json{{"status", "OK"}});
   };
   Add("GET", "liveness", status);
   Add("GET", "status", status);
-  // This instance logs users in with SCRAM only: no OpenID provider to point at.
-  Add("GET", "cliConfig", [](const SimRequest&, const Args&) {
-    return JsonAnswer(200, Json{{"base_url", ""}, {"client_id", ""}});
+  // Where device-login users sign in: the provider beside the simulator (none: SCRAM only).
+  Add("GET", "cliConfig", [this](const SimRequest&, const Args&) {
+    if (options_.oidc_issuer.empty())
+      return JsonAnswer(200, Json{{"base_url", ""}, {"client_id", ""}});
+    return JsonAnswer(
+        200, Json{{"base_url", options_.oidc_issuer}, {"client_id", options_.oidc_client_id}});
   });
   Add("GET", "ui/authenticateKafkaUser", [](const SimRequest&, const Args&) {
     return SimAnswer{200, "", {}};
@@ -200,7 +217,8 @@ Router::Router(ClusterState& state, RouterOptions options)
 
   // The CA in the form the Accept header asks for: PEM, or the truststore of the instance's kind
   // (PKCS#12 for an operator-based one, JKS otherwise) with its password.
-  for (bool operator_based : {true, false}) {
+  {
+    bool operator_based = !options_.pre_operator;
     Add("GET", operator_based ? "admin/certificates" : "files/ca-certificates",
         [operator_based](const SimRequest& req, const Args&) {
           const CaBundle& ca = SimCa();
@@ -276,32 +294,53 @@ SimAnswer Router::Handle(const SimRequest& request) const {
   }
 }
 
-SimAnswer Router::Dispatch(const SimRequest& request) const {
-  Args segments;
-  std::string_view path = request.path;
-  if (path.empty() || path.front() != '/')
-    return MessageAnswer(400, "The path must start with '/'.");
-  for (const std::string& raw : Split(path.substr(1), "/")) {
-    std::optional<std::string> decoded = PercentDecode(raw);
-    if (!decoded) return MessageAnswer(400, "The path '" + request.path + "' is not well encoded.");
-    segments.push_back(std::move(*decoded));
+std::optional<SimAnswer> Router::Refusal(const SimRequest& request) const {
+  auto unauthorized = [](const std::string& message) {
+    SimAnswer answer = MessageAnswer(401, message);
+    answer.headers.emplace_back("WWW-Authenticate", "Basic realm=\"admin\"");
+    return answer;
+  };
+  AuthOutcome outcome = CheckAuthorization(request.authorization, options_.credentials);
+  if (outcome == AuthOutcome::kAccepted) return std::nullopt;
+  if (outcome == AuthOutcome::kMissing) return unauthorized("Authentication is required.");
+  // A bearer token other than the password: ask the provider that would have issued it.
+  std::string_view value = TrimSpace(request.authorization);
+  if (options_.token_checker && value.size() > 7 && EqualFold(value.substr(0, 7), "bearer ")) {
+    switch (options_.token_checker->Check(TrimSpace(value.substr(7)))) {
+      case TokenVerdict::kValid:
+        return std::nullopt;
+      case TokenVerdict::kInvalid:
+        return unauthorized("The access token is not valid; log in again.");
+      case TokenVerdict::kNotAdmin:
+        return MessageAnswer(403, "The user of this access token has no admin role.");
+      case TokenVerdict::kUnavailable:
+        return MessageAnswer(503,
+                             "The OpenID provider did not answer; the token cannot be checked.");
+    }
   }
+  return unauthorized("The user name or password is not valid.");
+}
+
+SimAnswer Router::HandleKube(const SimRequest& request) const {
+  try {
+    auto segments = DecodePath(request.path);
+    if (!segments)
+      return MessageAnswer(400, "The path '" + request.path + "' is not well encoded.");
+    return kube_.Handle(request, *segments);
+  } catch (const std::exception& e) {
+    return MessageAnswer(500, std::string("Internal error: ") + e.what());
+  }
+}
+
+SimAnswer Router::Dispatch(const SimRequest& request) const {
+  if (request.path.empty() || request.path.front() != '/')
+    return MessageAnswer(400, "The path must start with '/'.");
+  auto decoded = DecodePath(request.path);
+  if (!decoded) return MessageAnswer(400, "The path '" + request.path + "' is not well encoded.");
+  const Args& segments = *decoded;
 
   if (NeedsCredentials(segments)) {
-    switch (CheckAuthorization(request.authorization, options_.credentials)) {
-      case AuthOutcome::kAccepted:
-        break;
-      case AuthOutcome::kMissing: {
-        SimAnswer answer = MessageAnswer(401, "Authentication is required.");
-        answer.headers.emplace_back("WWW-Authenticate", "Basic realm=\"admin\"");
-        return answer;
-      }
-      case AuthOutcome::kRejected: {
-        SimAnswer answer = MessageAnswer(401, "The user name or password is not valid.");
-        answer.headers.emplace_back("WWW-Authenticate", "Basic realm=\"admin\"");
-        return answer;
-      }
-    }
+    if (auto refusal = Refusal(request)) return *refusal;
   }
 
   if (!segments.empty() && segments.front() == "registry") {

@@ -10,6 +10,8 @@
 
 #include "vn-sim/basic_auth.h"
 #include "vn-sim/cluster_state.h"
+#include "vn-sim/kube_api.h"
+#include "vn-sim/oidc_tokens.h"
 #include "vn-sim/paging.h"
 #include "vn-sim/schema_registry.h"
 
@@ -59,6 +61,18 @@ struct RouterOptions {
   Credentials credentials;
   /// Page size of the list calls when the client gives no `per_page`.
   long long default_per_page = 50;
+  /// The OpenID provider beside the simulator, which /cliConfig names for device login; its
+  /// access tokens are accepted once it confirms them. Empty: no device login.
+  std::string oidc_issuer;
+  std::string oidc_client_id = "kubectl-vn";
+  /// Asks that provider about tokens; made from `oidc_issuer` when not given.
+  std::shared_ptr<OidcTokenChecker> token_checker;
+  /// An instance from before version 10, deployed without the operator: its CA comes from
+  /// /files/ca-certificates (PEM or a JKS truststore) and /admin/certificates does not exist.
+  /// Otherwise the reverse, with PEM or a PKCS#12 truststore.
+  bool pre_operator = false;
+  /// The Kubernetes API beside the admin API.
+  KubeApiOptions kube;
 };
 
 /// The admin API: checks credentials, matches method and path, runs the operation on the
@@ -68,6 +82,8 @@ class Router {
   Router(ClusterState& state, RouterOptions options);
 
   SimAnswer Handle(const SimRequest& request) const;
+  /// A request to the Kubernetes API beside the admin API (served on its own HTTPS port).
+  SimAnswer HandleKube(const SimRequest& request) const;
 
  private:
   using Handler = std::function<SimAnswer(const SimRequest&, const std::vector<std::string>&)>;
@@ -81,6 +97,8 @@ class Router {
   void AddKafkaUserRoutes();
   void AddGeoReplicationRoutes();
   SimAnswer Dispatch(const SimRequest& request) const;
+  /// Null when the request may go on, else the refusal.
+  std::optional<SimAnswer> Refusal(const SimRequest& request) const;
   SimAnswer ListAnswer(const SimRequest& request, const Page& page,
                        const PageRequest& paging) const;
 
@@ -89,6 +107,7 @@ class Router {
   // Served under /registry; it keeps its own lock.
   std::shared_ptr<SchemaRegistry> registry_ = std::make_shared<SchemaRegistry>();
   std::vector<Route> routes_;
+  KubeApi kube_;
 };
 
 }  // namespace vn::sim

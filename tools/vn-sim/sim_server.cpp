@@ -1,11 +1,13 @@
 #include "vn-sim/sim_server.h"
 
 #include <httplib.h>
+#include <openssl/pem.h>
 
 #include <chrono>
 #include <mutex>
 
 #include "core/strings.h"
+#include "vn-sim/certificates.h"
 
 namespace vn::sim {
 
@@ -51,6 +53,10 @@ SimServer::~SimServer() {
   if (thread_.joinable()) thread_.join();
 }
 
+std::string SimServer::kube_url() const {
+  return kube_server_ ? "https://127.0.0.1:" + std::to_string(kube_port_) : "";
+}
+
 std::string SimServer::url() const {
   return std::string(options_.tls_cert.empty() ? "http" : "https") +
          "://127.0.0.1:" + std::to_string(port_);
@@ -69,7 +75,35 @@ Status SimServer::Listen(int port) {
                   options_.tls_key + "'");
     server_ = std::move(tls);
   }
-  Configure();
+  Configure(*server_, false);
+  if (!options_.router.kube.token.empty()) {
+    TlsIdentity identity = IssueServerIdentity();
+    BIO* cert_bio =
+        BIO_new_mem_buf(identity.cert_pem.data(), static_cast<int>(identity.cert_pem.size()));
+    BIO* key_bio =
+        BIO_new_mem_buf(identity.key_pem.data(), static_cast<int>(identity.key_pem.size()));
+    X509* cert = PEM_read_bio_X509(cert_bio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+    BIO_free(cert_bio);
+    BIO_free(key_bio);
+    if (cert != nullptr && key != nullptr)
+      kube_server_ = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!kube_server_ || !kube_server_->is_valid())
+      return Fail("cannot set up TLS for the Kubernetes API");
+    Configure(*kube_server_, true);
+    kube_port_ =
+        options_.kube_port == 0
+            ? kube_server_->bind_to_any_port("127.0.0.1")
+            : (kube_server_->bind_to_port("127.0.0.1", options_.kube_port) ? options_.kube_port
+                                                                           : -1);
+    if (kube_port_ <= 0)
+      return Fail(
+          "cannot listen on 127.0.0.1" +
+          (options_.kube_port == 0 ? std::string() : ":" + std::to_string(options_.kube_port)) +
+          " for the Kubernetes API");
+  }
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return Fail("cannot listen on 127.0.0.1");
@@ -82,8 +116,8 @@ Status SimServer::Listen(int port) {
   return {};
 }
 
-void SimServer::Configure() {
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+void SimServer::Configure(httplib::Server& server, bool kube) {
+  auto handle = [this, kube](const httplib::Request& req, httplib::Response& res) {
     SimRequest request;
     request.method = req.method;
     std::string target = req.target.empty() ? req.path : req.target;
@@ -95,40 +129,42 @@ void SimServer::Configure() {
     std::string host = req.get_header_value("Host");
     if (!PlainAuthority(host)) host = "127.0.0.1:" + std::to_string(port_);
     request.base_url = std::string(options_.tls_cert.empty() ? "http" : "https") + "://" + host;
+    // The Kubernetes API names the admin API's addresses, not its own.
+    if (kube) request.base_url = url();
 
-    SimAnswer answer = router_.Handle(request);
+    SimAnswer answer = kube ? router_.HandleKube(request) : router_.Handle(request);
     res.status = answer.status;
     for (const auto& [key, value] : answer.headers) res.set_header(key, value);
     if (!answer.body.empty()) res.set_content(answer.body, answer.content_type);
   };
-  server_->Get(".*", handle);
-  server_->Post(".*", handle);
-  server_->Put(".*", handle);
-  server_->Patch(".*", handle);
-  server_->Delete(".*", handle);
-  server_->Options(".*", handle);
-  server_->set_payload_max_length(kMaxBodyBytes);
+  server.Get(".*", handle);
+  server.Post(".*", handle);
+  server.Put(".*", handle);
+  server.Patch(".*", handle);
+  server.Delete(".*", handle);
+  server.Options(".*", handle);
+  server.set_payload_max_length(kMaxBodyBytes);
   // The library's default adds SO_REUSEPORT, with which a second server binds a taken port and
   // silently shares its connections; a taken port must be an error here.
-  server_->set_socket_options([](socket_t sock) {
+  server.set_socket_options([](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   // What the library refuses by itself (bad request line, body too large) still gets the
   // admin API's error body.
-  server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     Json body = Json::object();
     body["message"] = StatusText(res.status);
     res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
   });
-  server_->set_exception_handler(
+  server.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
         res.set_content(R"({"message":"Internal error."})", "application/json");
       });
   if (options_.log) {
-    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string target = req.target.empty() ? req.path : req.target;
       options_.log(req.method + " " + target + " " + std::to_string(res.status));
     });
@@ -137,7 +173,21 @@ void SimServer::Configure() {
 
 void SimServer::Serve() {
   serving_ = true;
+  std::atomic<bool> kube_done{false};
+  if (kube_server_ && !stop_requested_) {
+    kube_thread_ = std::thread([this, &kube_done] {
+      kube_server_->listen_after_bind();
+      kube_done = true;
+    });
+  }
   if (server_ && !stop_requested_) server_->listen_after_bind();
+  // The admin API ended (stopped, or it could not listen): the Kubernetes API ends with it.
+  if (kube_thread_.joinable()) {
+    while (!kube_done && !kube_server_->is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kube_server_->stop();
+    kube_thread_.join();
+  }
   serve_done_ = true;
 }
 

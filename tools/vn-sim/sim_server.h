@@ -21,6 +21,9 @@ struct ServerOptions {
   /// PEM certificate and key: both given, the server speaks HTTPS.
   std::string tls_cert;
   std::string tls_key;
+  /// Port of the Kubernetes API (HTTPS, with a certificate of the simulator's CA), served when
+  /// `router.kube.token` is set; 0: a free port.
+  int kube_port = 0;
   /// Receives one line per request ("GET /ui/topics?page=1 200"); none: no log.
   std::function<void(const std::string&)> log;
 };
@@ -37,8 +40,12 @@ class SimServer {
   /// as this returns. Fails when the port is taken or the TLS files cannot be loaded.
   Status Listen(int port);
   int port() const { return port_; }
+  /// Port of the Kubernetes API; 0 when it is not served.
+  int kube_port() const { return kube_server_ ? kube_port_ : 0; }
   /// "http://127.0.0.1:PORT" (https with TLS).
   std::string url() const;
+  /// "https://127.0.0.1:PORT" of the Kubernetes API; empty when it is not served.
+  std::string kube_url() const;
 
   /// Serves until Stop() is called.
   void Serve();
@@ -48,13 +55,16 @@ class SimServer {
   void Stop();
 
  private:
-  void Configure();
+  void Configure(httplib::Server& server, bool kube);
 
   Router router_;
   ServerOptions options_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<httplib::Server> kube_server_;
   int port_ = 0;
+  int kube_port_ = 0;
   std::thread thread_;
+  std::thread kube_thread_;
   // The server's own stop() does nothing before its loop runs, so a stop that comes first is
   // remembered here and the loop is never entered, or is stopped once it runs.
   std::atomic<bool> stop_requested_{false};
