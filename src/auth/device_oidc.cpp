@@ -1,5 +1,7 @@
 #include "auth/device_oidc.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "auth/bearer.h"
@@ -68,8 +70,22 @@ Result<std::unique_ptr<api::APIClient>> DeviceOidcApiClient(
   // Another command may be refreshing the same login: with a rotating refresh token only one of
   // them may spend it. The other waits here and then finds the new token in the file. Without
   // a lock (say, a read-only directory) the check goes on unguarded.
+  // A holder that is stopped or hung is waited for as long as a request would be.
   std::optional<FileLock> lock;
-  if (auto acquired = FileLock::Acquire(TokenLockPath(store.path()))) lock = std::move(*acquired);
+  const std::string lock_path = TokenLockPath(store.path());
+  constexpr long long kLongestWait = 24 * 3600;
+  FileLock::Wait wait{std::chrono::seconds(timeout_seconds > 0
+                                               ? std::min(timeout_seconds, kLongestWait)
+                                               : 30),
+                      [&] { ui.Info("Waiting for the token refresh lock %s", {lock_path}); }};
+  bool timed_out = false;
+  if (auto acquired = FileLock::Acquire(lock_path, wait, &timed_out)) {
+    lock = std::move(*acquired);
+  } else if (timed_out) {
+    ui.Failed("Another command holds the token refresh lock %s\n%s",
+              {lock_path, acquired.error().message});
+    return Fail(acquired.error());
+  }
   StoredLogin login;
   if (lock && store.Reload()) {
     login = ReadStoredLogin(store);

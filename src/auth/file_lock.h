@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "core/result.h"
@@ -10,8 +12,17 @@ namespace vn::auth {
 /// that take the same lock run their locked work one after the other.
 class FileLock {
  public:
-  /// Creates `path` (0600) when missing and waits until the lock is free.
-  static Result<FileLock> Acquire(const std::string& path);
+  /// How long Acquire waits for a lock another process holds, and what it does once when it
+  /// starts to wait (say so on standard error).
+  struct Wait {
+    std::chrono::milliseconds most{30000};
+    std::function<void()> waiting;
+  };
+
+  /// Creates `path` (0600) when missing and waits until the lock is free, at most `wait.most`.
+  /// When that ends first (the holder is stopped or hung), fails with `*timed_out` set.
+  static Result<FileLock> Acquire(const std::string& path, const Wait& wait,
+                                  bool* timed_out = nullptr);
 
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FileLock& operator=(FileLock&& other) noexcept;
