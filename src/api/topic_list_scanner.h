@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "api/array_stream.h"
 #include "api/topics_api.h"
 
 namespace vn::api {
@@ -14,5 +15,16 @@ namespace vn::api {
 /// Returns false, having visited a prefix of the list at most, for any other text: the general
 /// reader then decides, and names the fault.
 bool ScanTopicList(std::string_view body, const TopicVisitor* visit);
+
+/// The same reader for one entry of a topic list read as it arrives (ArrayStream).
+class TopicEntryReader : public EntryReader {
+ public:
+  explicit TopicEntryReader(const TopicVisitor& visit) : visit_(visit) {}
+  bool Read(std::string_view text, std::size_t& pos, LineCount& lines) override;
+
+ private:
+  const TopicVisitor& visit_;
+  TopicInfo topic_;
+};
 
 }  // namespace vn::api

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "api/array_stream.h"
 #include "api/link_header.h"
 #include "api/models/json_members.h"
 #include "api/rest_error.h"
 #include "api/topic_list_scanner.h"
+#include "core/env.h"
+#include "log/trace_printer.h"
 #include "rest/client.h"
+#include "rest/limits.h"
 #include "rest/request.h"
 #include "rest/url_query.h"
 
@@ -266,49 +270,62 @@ Status StreamTopicsJson(const APIClient& api, bool include_internal, const std::
       api, TopicsRequest(api, true, include_internal, filter, page).BodyTo(std::move(sink)));
 }
 
-Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal,
-                                     const std::string& filter, long long page) {
-  // The body is taken as bytes and read entry by entry: a long list is never held as a JSON
-  // tree.
-  TopicListPage list;
-  ErrorResponseBody error_body;
-  rest::Outcome outcome =
-      api.GetClient().Do(TopicsRequest(api, false, include_internal, filter, page),
-                         rest::Target::Bytes(list.body_), rest::Target::Into(error_body));
-  if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
-  list.status_code_ = outcome.status_code();
-  if (outcome.response) list.pages_ = TotalPages(outcome.response->header);
-  return list;
-}
+struct TopicListStream::State {
+  State(const TopicVisitor& visit, std::uint64_t limit)
+      : visit(visit), reader(visit), stream(reader, limit) {}
+  const TopicVisitor& visit;
+  TopicEntryReader reader;
+  ArrayStream stream;
+};
 
-Status TopicListPage::Visit(const TopicVisitor& visit, const std::function<void()>& restart) const {
-  if (!rest::IsJSON(body_)) return DecodeYamlTopicList(body_, status_code_, visit);
-  // A text the fast reader took once is not checked again.
-  if (checked_) {
-    ScanTopicList(body_, &visit);
-    return {};
+TopicListStream::TopicListStream(const TopicVisitor& visit, std::uint64_t limit)
+    : state_(std::make_unique<State>(visit, limit)) {}
+
+TopicListStream::~TopicListStream() = default;
+
+Status TopicListStream::Feed(std::string_view piece) { return state_->stream.Feed(piece); }
+
+Status TopicListStream::Finish(int status_code) {
+  ArrayStream& stream = state_->stream;
+  const TopicVisitor& visit = state_->visit;
+  if (stream.Finish()) return {};
+  const std::string& rest = stream.rest();
+  if (stream.whole()) {
+    return rest::IsJSON(rest) ? DecodeTopicList(rest, visit)
+                              : DecodeYamlTopicList(rest, status_code, visit);
   }
-  if (restart) {
-    if (ScanTopicList(body_, &visit)) {
-      checked_ = true;
-      return {};
+  // The first records are the stand-in's, or were handed on already.
+  std::size_t skip = stream.skip();
+  return DecodeTopicListInGeneral(rest, [&](TopicInfo&& topic) {
+    if (skip > 0) {
+      --skip;
+    } else {
+      visit(std::move(topic));
     }
-    restart();
-  } else if (ScanTopicList(body_, nullptr)) {
-    checked_ = true;
-    ScanTopicList(body_, &visit);
-    return {};
-  }
-  return DecodeTopicListInGeneral(body_, visit);
+  });
 }
 
 Result<long long> VisitTopics(const APIClient& api, bool include_internal,
                               const std::string& filter, long long page,
                               const TopicVisitor& visit) {
-  Result<TopicListPage> list = FetchTopicList(api, include_internal, filter, page);
-  if (!list) return Fail(list.error());
-  if (Status decoded = list->Visit(visit); !decoded) return Fail(decoded.error());
-  return list->pages();
+  TopicListStream stream(visit, rest::LimitsFrom(ProcessEnvironment()).answer_bytes);
+  rest::Request request = TopicsRequest(api, false, include_internal, filter, page);
+  // A traced answer is shown whole, so it is held whole; any other is read as it arrives.
+  bool traced = !trace::CurrentPrinter()->Discards();
+  if (!traced) request.BodyTo([&stream](std::string_view piece) { return stream.Feed(piece); });
+  std::string body;
+  ErrorResponseBody error_body;
+  rest::Outcome outcome =
+      api.GetClient().Do(request, rest::Target::Bytes(body), rest::Target::Into(error_body));
+  if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
+  if (traced) {
+    if (Status fed = stream.Feed(body); !fed) return Fail(fed.error());
+    body = std::string();
+  }
+  if (Status decoded = stream.Finish(outcome.status_code()); !decoded) {
+    return Fail(decoded.error());
+  }
+  return outcome.response ? TotalPages(outcome.response->header) : 1;
 }
 
 Result<Answer<TopicList>> Topics(const APIClient& api, bool include_internal,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,33 +29,26 @@ using TopicVisitor = std::function<void(TopicInfo&&)>;
 Status StreamTopicsJson(const APIClient& api, bool include_internal, const std::string& filter,
                         long long page, rest::BodySink sink);
 
-/// One page of the topic list as the server wrote it, read (as often as needed) with Visit: a
-/// page of many thousand topics is held once, as text, and never as records.
-class TopicListPage {
+/// A topic list answer decoded as it arrives: each piece given to Feed, then Finish. Entries are
+/// handed to `visit` as they are complete; the text is never held whole unless the fast reader
+/// leaves it (then from that point on, for the general reader).
+class TopicListStream {
  public:
-  /// Hands each entry to `visit` as it is decoded. On a decoding failure `visit` may already
-  /// have seen the entries before it. Without `restart`, the first reading checks the whole
-  /// text before it visits anything; with it, the first reading checks as it goes, and should
-  /// the fast reader give up part-way, `restart` is called and the entries are visited again
-  /// from the first.
-  Status Visit(const TopicVisitor& visit, const std::function<void()>& restart = {}) const;
-  /// The page count from the answer's Link header.
-  long long pages() const { return pages_; }
+  /// `limit`: the answer size limit.
+  TopicListStream(const TopicVisitor& visit, std::uint64_t limit);
+  ~TopicListStream();
+  Status Feed(std::string_view piece);
+  /// After the last piece; `status_code` of the answer (204 may have no body).
+  Status Finish(int status_code);
 
  private:
-  friend Result<TopicListPage> FetchTopicList(const APIClient&, bool, const std::string&,
-                                              long long);
-  std::string body_;
-  int status_code_ = 0;
-  long long pages_ = 1;
-  mutable bool checked_ = false;  // the fast reader took the whole text once
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
-/// Topics without json: the page as received.
-Result<TopicListPage> FetchTopicList(const APIClient& api, bool include_internal,
-                                     const std::string& filter, long long page);
-
-/// FetchTopicList, then each entry handed to `visit` as it is decoded. Gives the page count.
+/// Topics without json: each entry of one page handed to `visit` as the answer arrives, so a page
+/// of many thousand topics is never held whole. On a decoding failure `visit` may already have
+/// seen the entries before it. Gives the page count from the answer's Link header.
 Result<long long> VisitTopics(const APIClient& api, bool include_internal,
                               const std::string& filter, long long page, const TopicVisitor& visit);
 

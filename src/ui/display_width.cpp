@@ -2,6 +2,10 @@
 
 #include <utf8proc.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vn::ui {
 
 namespace {
@@ -33,6 +37,25 @@ int DisplayWidth(std::string_view text) {
   int width = 0;
   std::size_t i = 0;
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+#ifdef __SSE2__
+  // Table cells are mostly printable ASCII, one column a byte: 16 bytes are looked at a time
+  // up to the first other one.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7f);
+  while (i + 16 <= text.size()) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Signed, bytes from 0x80 are below 0x20 too.
+    __m128i other = _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+    if (int mask = _mm_movemask_epi8(other); mask != 0) {
+      int plain = __builtin_ctz(static_cast<unsigned>(mask));
+      i += static_cast<std::size_t>(plain);
+      width += plain;
+      break;
+    }
+    i += 16;
+    width += 16;
+  }
+#endif
   while (i < text.size()) {
     unsigned char c = bytes[i];
     if (c >= 0x20 && c < 0x7f) {

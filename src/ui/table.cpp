@@ -1,6 +1,7 @@
 #include "ui/table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/colors.h"
 #include "ui/display_width.h"
@@ -11,7 +12,8 @@ namespace {
 
 constexpr std::string_view kGap = "   ";
 constexpr std::size_t kFlushSize = 64 * 1024;
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kCellHead = 2 * sizeof(uint32_t);
 
 // Line `k` of `cell` (split at line breaks), or empty when the cell has fewer lines.
 std::string_view LineOf(std::string_view cell, std::size_t k) {
@@ -23,6 +25,43 @@ std::string_view LineOf(std::string_view cell, std::size_t k) {
   return cell.substr(0, cell.find('\n'));
 }
 
+// Whether 8 bytes are all printable ASCII (0x20 to 0x7e): none below 0x20, none from 0x7f.
+bool PrintableWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  uint64_t below = (word - 0x20 * kOnes) & ~word & kHigh;
+  uint64_t above = ((word + kOnes) | word) & kHigh;
+  return (below | above) == 0;
+}
+
+// The display width of one line of a cell: its length for printable ASCII, the common case,
+// found 8 bytes at a time.
+int LineWidth(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (!PrintableWord(word)) return DisplayWidth(text);
+  }
+  for (; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f) return DisplayWidth(text);
+  }
+  return static_cast<int>(text.size());
+}
+
+void PutWord(char*& at, uint32_t value) {
+  std::memcpy(at, &value, sizeof value);
+  at += sizeof value;
+}
+
+uint32_t GetWord(const char*& at) {
+  uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
 }  // namespace
 
 Table::Table(std::ostream& out, std::vector<std::string> headers)
@@ -32,17 +71,42 @@ void Table::Add(std::initializer_list<std::string_view> cells) { AddCells(cells)
 void Table::Add(std::span<const std::string> cells) { AddCells(cells); }
 void Table::Add(std::span<const std::string_view> cells) { AddCells(cells); }
 
+char* Table::Reserve(std::size_t bytes) {
+  if (chunks_.empty() || chunks_.back().size - chunks_.back().used < bytes) {
+    std::size_t size = std::max(kChunkSize, bytes);
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size, 0});
+  }
+  Chunk& chunk = chunks_.back();
+  return chunk.data.get() + chunk.used;
+}
+
 template <typename Cells>
 void Table::AddCells(const Cells& cells) {
   std::size_t lines = 1;
+  std::size_t bytes = sizeof(uint32_t);
   for (std::string_view cell : cells) {
+    bytes += kCellHead + cell.size();
+    if (cell.find('\n') == std::string_view::npos) continue;
     lines =
         std::max(lines, static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '\n')) + 1);
   }
+  // A physical row never holds more than its cells' bytes.
   for (std::size_t k = 0; k < lines; ++k) {
+    char* start = Reserve(bytes);
+    char* at = start;
+    PutWord(at, static_cast<uint32_t>(cells.size()));
     std::size_t column = 0;
-    for (std::string_view cell : cells) AppendCell(lines == 1 ? cell : LineOf(cell, k), column++);
-    row_sizes_.push_back(static_cast<uint32_t>(column));
+    for (std::string_view cell : cells) {
+      std::string_view line = lines == 1 ? cell : LineOf(cell, k);
+      int width = LineWidth(line);
+      if (column < widths_.size()) widths_[column] = std::max(widths_[column], width);
+      PutWord(at, static_cast<uint32_t>(line.size()));
+      PutWord(at, static_cast<uint32_t>(width));
+      if (!line.empty()) std::memcpy(at, line.data(), line.size());
+      at += line.size();
+      ++column;
+    }
+    chunks_.back().used += static_cast<std::size_t>(at - start);
   }
 }
 
@@ -53,7 +117,7 @@ void Table::Measure(std::initializer_list<std::string_view> cells) {
     // A cell's lines are measured one by one, as Add lays them out.
     for (std::size_t start = 0;;) {
       std::size_t brk = cell.find('\n', start);
-      widths_[column] = std::max(widths_[column], DisplayWidth(cell.substr(start, brk - start)));
+      widths_[column] = std::max(widths_[column], LineWidth(cell.substr(start, brk - start)));
       if (brk == std::string_view::npos) break;
       start = brk + 1;
     }
@@ -61,94 +125,76 @@ void Table::Measure(std::initializer_list<std::string_view> cells) {
   }
 }
 
-// A text goes whole into the current chunk, or into a new one when it does not fit there; the
-// reader below follows the same rule.
-void Table::Store(std::string_view text) {
-  if (text.empty()) return;
-  if (chunks_.empty() || chunks_.back().size - chunk_used_ < text.size()) {
-    std::size_t size = std::max(kChunkSize, text.size());
-    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size});
-    chunk_used_ = 0;
-  }
-  std::copy(text.begin(), text.end(), chunks_.back().data.get() + chunk_used_);
-  chunk_used_ += text.size();
-}
-
-class Table::ChunkReader {
- public:
-  explicit ChunkReader(const std::vector<Chunk>& chunks) : chunks_(chunks) {}
-  std::string_view Next(std::size_t size) {
-    if (size == 0) return {};
-    if (index_ < 0 || chunks_[static_cast<std::size_t>(index_)].size - used_ < size) {
-      ++index_;
-      used_ = 0;
-    }
-    std::string_view text(chunks_[static_cast<std::size_t>(index_)].data.get() + used_, size);
-    used_ += size;
-    return text;
-  }
-
- private:
-  const std::vector<Chunk>& chunks_;
-  std::ptrdiff_t index_ = -1;
-  std::size_t used_ = 0;
-};
-
-void Table::AppendCell(std::string_view line, std::size_t column) {
-  int width = DisplayWidth(line);
-  if (column < widths_.size()) widths_[column] = std::max(widths_[column], width);
-  Store(line);
-  cells_.push_back(Cell{static_cast<uint32_t>(line.size()), width});
-}
-
-void Table::WriteCell(std::string& line, std::string_view text, int width,
-                      std::size_t column) const {
-  if (column == 0) {
-    line.append(TableContentHeaderColor(text));
-  } else {
-    line.append(text);
-  }
-  if (column + 1 < headers_.size()) {
-    line.append(static_cast<std::size_t>(std::max(0, widths_[column] - width)), ' ');
-  }
-  line.append(kGap);
+// Writes a cell and what follows it into buffer[used...], which has room for it.
+void Table::Write(std::string& buffer, std::size_t& used, std::string_view text, int width,
+                  std::size_t column) const {
+  std::size_t pad = column + 1 < headers_.size()
+                        ? static_cast<std::size_t>(std::max(0, widths_[column] - width))
+                        : 0;
+  char* at = buffer.data() + used;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at += text.size();
+  std::memset(at, ' ', pad + kGap.size());
+  used += text.size() + pad + kGap.size();
 }
 
 void Table::Print() {
   std::string buffer;
-  buffer.reserve(kFlushSize + 4096);
+  std::size_t used = 0;
+  auto flush = [&] {
+    out_->write(buffer.data(), static_cast<std::streamsize>(used));
+    used = 0;
+  };
+  // Room for `bytes` more, writing out what the buffer holds first when it would not fit.
+  auto room = [&](std::size_t bytes) {
+    if (used + bytes <= buffer.size()) return;
+    flush();
+    if (bytes > buffer.size()) buffer.resize(bytes);
+  };
+  auto cell = [&](std::string_view text, int width, std::size_t column) {
+    std::size_t widest = column < widths_.size() ? static_cast<std::size_t>(widths_[column]) : 0;
+    if (column == 0 && ColorsOn()) {
+      std::string colored = TableContentHeaderColor(text);
+      room(colored.size() + widest + kGap.size());
+      Write(buffer, used, colored, width, column);
+    } else {
+      room(text.size() + widest + kGap.size());
+      Write(buffer, used, text, width, column);
+    }
+  };
+  buffer.resize(kFlushSize + 4096);
   if (!header_printed_) {
     for (std::size_t i = 0; i < headers_.size(); ++i) {
-      int width = DisplayWidth(headers_[i]);
-      widths_[i] = std::max(widths_[i], width);
-      buffer.append(HeaderColor(headers_[i]));
-      if (i + 1 < headers_.size()) {
-        buffer.append(static_cast<std::size_t>(widths_[i] - width), ' ');
-      }
-      buffer.append(kGap);
+      widths_[i] = std::max(widths_[i], DisplayWidth(headers_[i]));
     }
-    buffer.push_back('\n');
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+      std::string header = HeaderColor(headers_[i]);
+      room(header.size() + static_cast<std::size_t>(widths_[i]) + kGap.size());
+      Write(buffer, used, header, DisplayWidth(headers_[i]), i);
+    }
+    room(1);
+    buffer[used++] = '\n';
     header_printed_ = true;
   }
 
-  ChunkReader texts(chunks_);
-  auto cell = cells_.begin();
-  for (uint32_t row_size : row_sizes_) {
-    for (std::size_t column = 0; column < row_size; ++column, ++cell) {
-      WriteCell(buffer, texts.Next(cell->size), cell->width, column);
-    }
-    buffer.push_back('\n');
-    if (buffer.size() >= kFlushSize) {
-      out_->write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
+  for (const Chunk& chunk : chunks_) {
+    const char* at = chunk.data.get();
+    const char* end = at + chunk.used;
+    while (at < end) {
+      uint32_t cells = GetWord(at);
+      for (std::size_t column = 0; column < cells; ++column) {
+        uint32_t size = GetWord(at);
+        auto width = static_cast<int>(GetWord(at));
+        cell(std::string_view(at, size), width, column);
+        at += size;
+      }
+      room(1);
+      buffer[used++] = '\n';
+      if (used >= kFlushSize) flush();
     }
   }
-  out_->write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-
+  flush();
   chunks_.clear();
-  chunk_used_ = 0;
-  cells_.clear();
-  row_sizes_.clear();
 }
 
 }  // namespace vn::ui

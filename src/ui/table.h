@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -33,33 +32,28 @@ class Table {
   void Print();
 
  private:
-  struct Cell {
-    uint32_t size;  // its text is the next `size` bytes of the chunks
-    int32_t width;  // display width, measured once when added
-  };
+  // Rows wait for Print packed in chunks that never move what they hold: a physical row is its
+  // cell count, then each cell's byte count, display width and bytes. A table of many thousand
+  // rows then costs neither copies on growth nor an allocation per cell, and its widths are
+  // measured once, as the rows come.
   struct Chunk {
     std::unique_ptr<char[]> data;
     std::size_t size;
+    std::size_t used;
   };
-  // Reads the cells' texts back in the order they were stored.
-  class ChunkReader;
 
   template <typename Cells>
   void AddCells(const Cells& cells);
-  void AppendCell(std::string_view line, std::size_t column);
-  void Store(std::string_view text);
-  void WriteCell(std::string& line, std::string_view text, int width, std::size_t column) const;
+  // Room for `bytes` more in the last chunk.
+  char* Reserve(std::size_t bytes);
+  void Write(std::string& buffer, std::size_t& used, std::string_view text, int width,
+             std::size_t column) const;
 
   std::ostream* out_;
   std::vector<std::string> headers_;
   std::vector<int> widths_;
   bool header_printed_ = false;
-  // Rows wait for Print in chunked storage that never moves what it holds: a table of many
-  // thousand rows then costs neither copies on growth nor an allocation per cell.
   std::vector<Chunk> chunks_;
-  std::size_t chunk_used_ = 0;
-  std::deque<Cell> cells_;
-  std::deque<uint32_t> row_sizes_;  // cells in each physical row
 };
 
 }  // namespace vn::ui

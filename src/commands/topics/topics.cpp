@@ -25,9 +25,8 @@ void WithCells(const api::TopicInfo& topic, F&& use) {
        ColoredTopicState(topic.status.state), message});
 }
 
-// Fetches one page and reads it twice: once for the column widths, once more to print, a few
-// rows at a time. A page of many thousand topics is then held once, as the text received,
-// never as rows.
+// Fetches one page into the table as it arrives: the table keeps the rows' texts packed, with
+// their widths measured once, and prints them when the page is complete.
 Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, long long page) {
   ListingPage listing;
   if (config.Json) {
@@ -45,38 +44,20 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
     listing.json = std::string();
     return listing;
   }
-  auto list = api::FetchTopicList(env.api(), config.Internal, config.Filter, page);
-  if (!list) return Fail(list.error());
-  auto new_table = [&env] {
-    return std::make_shared<ui::Table>(env.ui.Table(
-        {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
-  };
-  std::shared_ptr<ui::Table> table = new_table();
+  auto table = std::make_shared<ui::Table>(env.ui.Table(
+      {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
   std::size_t rows = 0;
-  Status measured = list->Visit(
-      [&](api::TopicInfo&& topic) {
+  Result<long long> pages =
+      api::VisitTopics(env.api(), config.Internal, config.Filter, page, [&](api::TopicInfo&& topic) {
         WithCells(topic,
-                  [&](std::initializer_list<std::string_view> cells) { table->Measure(cells); });
+                  [&](std::initializer_list<std::string_view> cells) { table->Add(cells); });
         ++rows;
-      },
-      [&] {
-        table = new_table();
-        rows = 0;
       });
-  if (!measured) return Fail(measured.error());
+  if (!pages) return Fail(pages.error());
   listing.empty = rows == 0;
-  listing.pages = list->pages();
+  listing.pages = *pages;
   listing.entries = rows;
-  listing.print = [table, list = std::make_shared<api::TopicListPage>(std::move(*list))] {
-    constexpr std::size_t kRowsPerPrint = 1024;
-    std::size_t added = 0;
-    // The text decoded once already; reading it again cannot fail.
-    (void)list->Visit([&](api::TopicInfo&& topic) {
-      WithCells(topic, [&](std::initializer_list<std::string_view> cells) { table->Add(cells); });
-      if (++added % kRowsPerPrint == 0) table->Print();
-    });
-    table->Print();
-  };
+  listing.print = [table] { table->Print(); };
   return listing;
 }
 

@@ -1,0 +1,316 @@
+#include "api/json_cursor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace vn::api {
+
+namespace {
+
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// The offset of the first byte from `p` that is not plain, or `n`. Names and texts of answers
+// are mostly plain, 16 bytes are looked at a time.
+std::size_t PlainEnd(const char* s, std::size_t p, std::size_t n) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (p + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+    // Signed, bytes from 0x80 are below 0x20 too.
+    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                   _mm_cmplt_epi8(v, space));
+    if (int mask = _mm_movemask_epi8(special); mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < n && kPlain[static_cast<unsigned char>(s[p])]) ++p;
+  return p;
+}
+
+void AppendUtf8(std::string& out, uint32_t r) {
+  if (r < 0x80) {
+    out += static_cast<char>(r);
+  } else if (r < 0x800) {
+    out += static_cast<char>(0xC0 | (r >> 6));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    out += static_cast<char>(0xE0 | (r >> 12));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (r >> 18));
+    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  }
+}
+
+}  // namespace
+
+void JsonCursor::SkipSpaceSlow() {
+  while (p_ < s_.size()) {
+    char c = s_[p_];
+    if (c == '\n') {
+      if (lines_ != nullptr) {
+        ++lines_->lines;
+        lines_->line_start = p_ + 1;
+      }
+    } else if (c != ' ' && c != '\r' && c != '\t') {
+      return;
+    }
+    ++p_;
+  }
+}
+
+bool JsonCursor::Literal(std::string_view word) {
+  SkipSpace();
+  if (p_ >= s_.size() || s_[p_] != word.front()) return false;
+  if (s_.substr(p_, word.size()) != word) return false;
+  p_ += word.size();
+  return true;
+}
+
+bool JsonCursor::Name(std::string_view& name, std::string& scratch) {
+  SkipSpace();
+  if (p_ < s_.size() && s_[p_] == '"') {
+    std::size_t end = PlainEnd(s_.data(), p_ + 1, s_.size());
+    if (end < s_.size() && s_[end] == '"') {
+      name = s_.substr(p_ + 1, end - p_ - 1);
+      p_ = end + 1;
+      return Take(':');
+    }
+  }
+  scratch.clear();
+  if (!String(&scratch)) return false;
+  name = scratch;
+  return Take(':');
+}
+
+bool JsonCursor::Number(long long* out) {
+  SkipSpace();
+  size_t start = p_;
+  if (p_ < s_.size() && s_[p_] == '-') ++p_;
+  if (p_ >= s_.size()) return false;
+  if (s_[p_] == '0') {
+    ++p_;
+  } else if (s_[p_] >= '1' && s_[p_] <= '9') {
+    while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9') ++p_;
+  } else {
+    return false;
+  }
+  bool integer = true;
+  if (p_ < s_.size() && s_[p_] == '.') {
+    integer = false;
+    ++p_;
+    if (!Digits()) return false;
+  }
+  if (p_ < s_.size() && (s_[p_] == 'e' || s_[p_] == 'E')) {
+    integer = false;
+    ++p_;
+    if (p_ < s_.size() && (s_[p_] == '+' || s_[p_] == '-')) ++p_;
+    if (!Digits()) return false;
+  }
+  if (out == nullptr) return true;
+  const char* first = s_.data() + start;
+  const char* last = s_.data() + p_;
+  long long value = 0;
+  if (integer) {
+    if (std::from_chars(first, last, value).ec != std::errc()) return false;
+  } else {
+    double number = std::strtod(std::string(first, last).c_str(), nullptr);
+    // 2^63 is exact as a double; the range ends just below it.
+    if (!(std::trunc(number) == number && number >= -9223372036854775808.0 &&
+          number < 9223372036854775808.0)) {
+      return false;
+    }
+    value = static_cast<long long>(number);
+  }
+  *out = value;
+  return true;
+}
+
+bool JsonCursor::Digits() {
+  size_t start = p_;
+  while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9') ++p_;
+  return p_ > start;
+}
+
+bool JsonCursor::String(std::string* out) {
+  SkipSpace();
+  if (p_ >= s_.size() || s_[p_] != '"') return false;
+  ++p_;
+  while (true) {
+    size_t run = p_;
+    // The common case: printable ASCII up to the closing quote.
+    p_ = PlainEnd(s_.data(), p_, s_.size());
+    if (out != nullptr) out->append(s_.data() + run, p_ - run);
+    if (p_ >= s_.size()) return false;
+    unsigned char c = static_cast<unsigned char>(s_[p_]);
+    if (c == '"') {
+      ++p_;
+      return true;
+    }
+    if (c < 0x20) return false;
+    if (c == '\\') {
+      if (!Escape(out)) return false;
+    } else if (!Utf8(out)) {
+      return false;
+    }
+  }
+}
+
+// One UTF-8 sequence of a code point (no overlong forms, no surrogates, at most U+10FFFF).
+bool JsonCursor::Utf8(std::string* out) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s_[i]); };
+  unsigned char b0 = byte(p_);
+  size_t length = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                  : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                  : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                             : 0;
+  if (length == 0 || p_ + length > s_.size()) return false;
+  unsigned char b1 = byte(p_ + 1);
+  unsigned char low = 0x80, high = 0xBF;
+  if (b0 == 0xE0) low = 0xA0;
+  if (b0 == 0xED) high = 0x9F;
+  if (b0 == 0xF0) low = 0x90;
+  if (b0 == 0xF4) high = 0x8F;
+  if (b1 < low || b1 > high) return false;
+  for (size_t i = 2; i < length; ++i) {
+    if ((byte(p_ + i) & 0xC0) != 0x80) return false;
+  }
+  if (out != nullptr) out->append(s_.data() + p_, length);
+  p_ += length;
+  return true;
+}
+
+bool JsonCursor::Hex4(uint32_t* value) {
+  if (p_ + 4 > s_.size()) return false;
+  *value = 0;
+  for (int i = 0; i < 4; ++i) {
+    char c = s_[p_++];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return false;
+    *value = *value << 4 | static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+bool JsonCursor::Escape(std::string* out) {
+  ++p_;  // the backslash
+  if (p_ >= s_.size()) return false;
+  char c = s_[p_++];
+  const char* simple = nullptr;
+  switch (c) {
+    case '"':
+      simple = "\"";
+      break;
+    case '\\':
+      simple = "\\";
+      break;
+    case '/':
+      simple = "/";
+      break;
+    case 'b':
+      simple = "\b";
+      break;
+    case 'f':
+      simple = "\f";
+      break;
+    case 'n':
+      simple = "\n";
+      break;
+    case 'r':
+      simple = "\r";
+      break;
+    case 't':
+      simple = "\t";
+      break;
+    case 'u':
+      break;
+    default:
+      return false;
+  }
+  if (simple != nullptr) {
+    if (out != nullptr) out->append(simple);
+    return true;
+  }
+  uint32_t r = 0;
+  if (!Hex4(&r)) return false;
+  if (r >= 0xD800 && r <= 0xDBFF) {
+    uint32_t low = 0;
+    if (s_.substr(p_, 2) != "\\u") return false;
+    p_ += 2;
+    if (!Hex4(&low) || low < 0xDC00 || low > 0xDFFF) return false;
+    r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
+  } else if (r >= 0xDC00 && r <= 0xDFFF) {
+    return false;
+  }
+  if (out != nullptr) AppendUtf8(*out, r);
+  return true;
+}
+
+// A member name and its colon, checked and dropped.
+bool JsonCursor::Key() { return String(nullptr) && Take(':'); }
+
+// Containers are followed with a stack of their kinds rather than by recursion, so deep nesting
+// cannot exhaust the call stack.
+bool JsonCursor::Skip(bool plain_numbers) {
+  std::vector<char> open;  // '[' or '{' of each container entered
+  while (true) {
+    SkipSpace();
+    if (p_ >= s_.size()) return false;
+    char c = s_[p_];
+    if (c == '[' || c == '{') {
+      ++p_;
+      open.push_back(c);
+      if (Take(c == '[' ? ']' : '}')) {
+        open.pop_back();
+      } else {
+        if (c == '{' && !Key()) return false;
+        continue;
+      }
+    } else if (c == '"') {
+      if (!String(nullptr)) return false;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t start = p_;
+      if (!Number(nullptr)) return false;
+      if (plain_numbers) {
+        std::string_view number = s_.substr(start, p_ - start);
+        if (number.front() == '-') number.remove_prefix(1);
+        if (number.size() > 18 || number.find_first_not_of("0123456789") != number.npos) {
+          return false;
+        }
+      }
+    } else if (!Literal("true") && !Literal("false") && !Literal("null")) {
+      return false;
+    }
+    // After a value: the next element, or the end of one or more containers.
+    while (!open.empty()) {
+      if (Take(',')) {
+        if (open.back() == '{' && !Key()) return false;
+        break;
+      }
+      if (!Take(open.back() == '[' ? ']' : '}')) return false;
+      open.pop_back();
+    }
+    if (open.empty()) return true;
+  }
+}
+
+}  // namespace vn::api
