@@ -30,8 +30,9 @@ std::size_t PlainEnd(const char* s, std::size_t p, std::size_t n) {
   while (p + 16 <= n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
     // Signed, bytes from 0x80 are below 0x20 too.
-    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                   _mm_cmplt_epi8(v, space));
+    __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                     _mm_cmplt_epi8(v, space));
     if (int mask = _mm_movemask_epi8(special); mask != 0) return p + __builtin_ctz(mask);
     p += 16;
   }

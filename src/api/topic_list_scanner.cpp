@@ -10,8 +10,8 @@ namespace {
 
 class Scanner {
  public:
-  Scanner(std::string_view text, const TopicVisitor* visit, TopicInfo& topic,
-          std::size_t pos = 0, LineCount* lines = nullptr)
+  Scanner(std::string_view text, const TopicVisitor* visit, TopicInfo& topic, std::size_t pos = 0,
+          LineCount* lines = nullptr)
       : c_(text, pos, lines), visit_(visit), topic_(topic) {}
 
   std::size_t pos() const { return c_.pos(); }

@@ -51,7 +51,8 @@ TEST(TopicListStreamTest, PiecesReadAsTheWholeAnswer) {
       R"([])",
       R"(  [ ]  )",
       R"([{"name":"a","partition_count":3,"replication_factor":2,"status":{"state":"Ready","message":"m"}},null,{"name":"b"}])",
-      "[\n  {\n    \"name\": \"a\",\n    \"partition_count\": 1\n  },\n  {\n    \"name\": \"b\"\n  }\n]\n",
+      "[\n  {\n    \"name\": \"a\",\n    \"partition_count\": 1\n  },\n  {\n    \"name\": \"b\"\n  "
+      "}\n]\n",
       R"([{"name":"\u65e5\u672c\ud83d\ude00","x":[1,{"y":null}],"status":{"message":"tab\there"}}])",
       "[{\"name\":\"" + long_name + "\"},{\"name\":\"é\"}]",
       R"({"name":"a"})",
