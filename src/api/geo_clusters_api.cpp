@@ -37,13 +37,17 @@ Result<Answer<std::string>> AddGeoCluster(const APIClient& api, const std::strin
                                           const std::string& api_key, bool skip_ssl_validation,
                                           bool json) {
   GeoClusterAdd body{name, api_address, api_key, skip_ssl_validation};
-  return AddDestination(api, rest::PostRequest(api.Url(kDestinations)).JsonBody(body), json);
+  // The body holds the destination's API key.
+  return AddDestination(
+      api, rest::PostRequest(api.Url(kDestinations)).CredentialBody().JsonBody(body), json);
 }
 
 Result<Answer<std::string>> AddGeoClusterConn(const APIClient& api, GeoClusterAddConn add,
                                               bool skip_ssl_validation, bool json) {
   add.skip_ssl_validation = skip_ssl_validation;
-  return AddDestination(api, rest::PostRequest(api.Url(kDestinations)).JsonBody(add), json);
+  // The body holds the destination's credentials.
+  return AddDestination(
+      api, rest::PostRequest(api.Url(kDestinations)).CredentialBody().JsonBody(add), json);
 }
 
 Status RemoveGeoCluster(const APIClient& api, std::string_view cluster_id, bool force) {

@@ -141,6 +141,7 @@ Result<Token> PollDeviceToken(const rest::Client& client, const std::string& tok
   }
   long long interval = device.interval > 0 ? device.interval : kDefaultInterval;
   rest::Request request = rest::PostRequest(token_endpoint);
+  request.CredentialBody();
   request.Field("grant_type", "urn:ietf:params:oauth:grant-type:device_code");
   request.Field("device_code", device.device_code);
   request.Field("client_id", client_id);
@@ -166,6 +167,7 @@ Result<Token> RefreshToken(const rest::Client& client, const std::string& token_
                            std::chrono::system_clock::time_point now) {
   if (refresh_token.empty()) return Fail("oauth2: token expired and refresh token is not set");
   rest::Request request = rest::PostRequest(token_endpoint);
+  request.CredentialBody();
   request.Field("grant_type", "refresh_token");
   request.Field("refresh_token", refresh_token);
   request.Field("client_id", client_id);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/strings.h"
+#include "i18n/i18n.h"
 #include "rest/curl_library.h"
 #include "rest/limits.h"
 #include "rest/proxy.h"
@@ -536,6 +537,13 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
       return Fail(RequestError(
           hop.method, hop.url,
           "redirected to " + RedactedUrl(location) + ", which is not an http or https address"));
+    }
+    // A body with a credential in it is for the origin it was written for: neither it nor the
+    // request it belongs to goes elsewhere (the answer, a token, would come from elsewhere).
+    if (request.credential_body && UrlOrigin(location) != UrlOrigin(hop.url)) {
+      return Fail(RequestError(hop.method, hop.url,
+                               T("REDIRECT_TO_OTHER_ORIGIN_REFUSED",
+                                 {{"Location", RedactedUrl(location)}})));
     }
     hop = NextHop(std::move(hop), response->status_code, std::move(location));
   }

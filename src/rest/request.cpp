@@ -130,6 +130,11 @@ Request& Request::BodyTo(BodySink sink) {
   return *this;
 }
 
+Request& Request::CredentialBody() {
+  credential_body_ = true;
+  return *this;
+}
+
 Request& Request::JsonBody(const nlohmann::json& value) {
   try {
     return Body(value.dump());
@@ -192,6 +197,7 @@ Result<HttpRequest> Request::Build() const {
     built.body = body_;
   }
   built.body_sink = body_sink_;
+  built.credential_body = credential_body_;
   return built;
 }
 

@@ -41,6 +41,9 @@ struct HttpRequest {
   std::optional<BodySource> body_source;
   /// Where a successful answer's body goes; none keeps it in the Response.
   BodySink body_sink;
+  /// The body carries a credential (a refresh token, a device code, a key): a redirect to
+  /// another origin is not followed.
+  bool credential_body = false;
 };
 
 /// A JSON library exception text without the library's "[json.exception...] " prefix.
@@ -72,6 +75,8 @@ class Request {
   Request& BodyFrom(BodySource source);
   /// A successful answer's body handed to `sink` as it arrives.
   Request& BodyTo(BodySink sink);
+  /// Marks the body as carrying a credential (see HttpRequest::credential_body).
+  Request& CredentialBody();
   /// A body sent as the JSON encoding of `value` (building fails with "Invalid JSON request: %v"
   /// when it cannot be encoded).
   Request& JsonBody(const nlohmann::json& value);
@@ -109,6 +114,7 @@ class Request {
   std::optional<std::string> body_;
   std::optional<BodySource> body_source_;
   BodySink body_sink_;
+  bool credential_body_ = false;
   std::optional<std::string> body_error_;
 };
 

@@ -297,17 +297,121 @@ TEST(RedirectTest, SeeOtherIsReadWithGet) {
 }
 
 TEST(RedirectTest, CredentialsStayWithTheirOrigin) {
-  Fixture f;
+  // Another port of the same host is another origin; a cookie the redirect sets is not kept.
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    Fixture f;
+    FakeHttpServer elsewhere;
+    elsewhere.On("GET", "/ui/topics", FakeResponse{200, "[]"});
+    f.server.On("GET", "/ui/topics",
+                FakeResponse{status,
+                             "",
+                             "text/plain",
+                             {{"Location", elsewhere.url() + "/ui/topics"},
+                              {"Set-Cookie", "session=s3cret; Path=/"}}});
+    RunResult run = f.home.Run({"topics"});
+    EXPECT_EQ(run.out, "OK\nNo topics found.\n");
+    ASSERT_EQ(f.server.requests().size(), 1u);
+    EXPECT_EQ(f.server.requests()[0].Header("Authorization"), "Basic dXNlcjpwYXNz");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_FALSE(elsewhere.requests()[0].HasHeader("Authorization"));
+    EXPECT_FALSE(elsewhere.requests()[0].HasHeader("Cookie"));
+  }
+}
+
+// A device-OIDC home whose access token has expired, with its token endpoint at `token_url`.
+void WriteExpiredLogin(PluginHome& home, const std::string& api_url, const std::string& token_url) {
+  home.WriteFile("plugins/varnis/config.json",
+                 R"({"auth-type":"device-oidc","device-client-id":"vn-cli","token-url":")" +
+                     token_url +
+                     R"(","access-token":"old-access","refresh-token":"R-S3CRET",)"
+                     R"("expiry":"2000-01-01T00:00:00Z","endpoints":{"api-url":")" +
+                     api_url + R"("}})");
+}
+
+constexpr char kTokenAnswer[] =
+    R"({"access_token":"new-access","token_type":"Bearer","expires_in":3600,)"
+    R"("refresh_token":"R-2"})";
+
+TEST(RedirectTest, ABodyWithCredentialsIsNotSentToAnotherOrigin) {
   FakeHttpServer elsewhere;
-  elsewhere.On("GET", "/ui/topics", FakeResponse{200, "[]"});
-  f.server.On("GET", "/ui/topics",
-              FakeResponse{307, "", "text/plain", {{"Location", elsewhere.url() + "/ui/topics"}}});
-  RunResult run = f.home.Run({"topics"});
+  for (const char* path : {"/token", "/georeplication/destinationclusters"}) {
+    elsewhere.On("POST", path, FakeResponse{200, kTokenAnswer});
+    elsewhere.On("GET", path, FakeResponse{200, kTokenAnswer});
+  }
+  struct Case {
+    int status;
+    std::string location;  // "@" stands for the first server's port
+    std::string shown;     // the address the failure names
+  };
+  const std::string other = elsewhere.url() + "/token";
+  const std::string other_port = "127.0.0.1:" + std::to_string(elsewhere.port());
+  const Case cases[] = {
+      {307, other, other},
+      {308, other, other},
+      {301, other, other},
+      {302, other, other},
+      {303, other, other},
+      // Without a scheme, the address is another host's all the same.
+      {307, "//" + other_port + "/token", other},
+      // The same port under another host name, and another scheme, are other origins.
+      {307, "http://localhost:@/token", "http://localhost:@/token"},
+      {307, "https://127.0.0.1:@/token", "https://127.0.0.1:@/token"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    SCOPED_TRACE(c.status);
+    FakeHttpServer origin;
+    auto port = [&](std::string text) {
+      if (size_t at = text.find('@'); at != std::string::npos) {
+        text.replace(at, 1, std::to_string(origin.port()));
+      }
+      return text;
+    };
+    origin.On("POST", "/token",
+              FakeResponse{c.status, "", "text/plain", {{"Location", port(c.location)}}});
+    PluginHome home;
+    WriteExpiredLogin(home, origin.url(), origin.url() + "/token");
+    RunResult run = home.Run({"topics"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("Post \"" + origin.url() + "/token\": redirected to " +
+                                   port(c.shown) +
+                                   ", another origin: a request carrying credentials is not "
+                                   "sent there\n"));
+    ASSERT_EQ(origin.requests().size(), 1u);
+    EXPECT_THAT(origin.requests()[0].body, HasSubstr("refresh_token=R-S3CRET"));
+    EXPECT_THAT(elsewhere.requests(), ::testing::IsEmpty());
+    // The login is kept as it was: the refresh token was not spent.
+    EXPECT_THAT(home.ReadFile("plugins/varnis/config.json"), HasSubstr("R-S3CRET"));
+  }
+
+  // A destination's API key is a credential too.
+  Fixture f;
+  f.server.On("POST", "/georeplication/destinationclusters",
+              FakeResponse{307, "", "text/plain",
+                           {{"Location", elsewhere.url() + "/georeplication/destinationclusters"}}});
+  RunResult added = f.home.Run(
+      {"geo-cluster-add", "--api-address", "https://paris.example:9443", "--api-key", "k1"});
+  EXPECT_THAT(added.err, HasSubstr("another origin: a request carrying credentials"));
+  EXPECT_EQ(f.server.requests().size(), 1u);
+  EXPECT_THAT(elsewhere.requests(), ::testing::IsEmpty());
+}
+
+TEST(RedirectTest, ATokenEndpointMovedWithinItsOriginIsFollowed) {
+  FakeHttpServer origin;
+  origin.On("POST", "/token", FakeResponse{307, "", "text/plain", {{"Location", "/v2/token"}}});
+  origin.On("POST", "/v2/token", FakeResponse{200, kTokenAnswer});
+  origin.On("GET", "/ui/topics", FakeResponse{200, "[]"});
+  PluginHome home;
+  WriteExpiredLogin(home, origin.url(), origin.url() + "/token");
+  RunResult run = home.Run({"topics"});
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "OK\nNo topics found.\n");
-  ASSERT_EQ(f.server.requests().size(), 1u);
-  EXPECT_EQ(f.server.requests()[0].Header("Authorization"), "Basic dXNlcjpwYXNz");
-  ASSERT_EQ(elsewhere.requests().size(), 1u);
-  EXPECT_FALSE(elsewhere.requests()[0].HasHeader("Authorization"));
+  std::vector<RecordedRequest> sent = origin.requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1].path, "/v2/token");
+  EXPECT_EQ(sent[1].body, sent[0].body);
+  EXPECT_EQ(sent[2].Header("Authorization"), "Bearer new-access");
 }
 
 TEST(NumberTest, ANumberThatDoesNotFitItsFieldIsADecodeFailure) {
