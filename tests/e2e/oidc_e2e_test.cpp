@@ -233,7 +233,10 @@ TEST_F(OidcE2eTest, CommandsStartedAtOnceSpendTheRefreshTokenOnce) {
   for (int i = 0; i < 4; ++i) {
     runs.push_back(std::async(std::launch::async, [this] { return Command(); }));
   }
-  for (auto& run : runs) EXPECT_EQ(run.get().err, "");
+  // A command that finds the lock taken says once that it waits for it, and nothing else.
+  const std::string waiting =
+      "Waiting for the token refresh lock " + home_.plugin_config_path() + ".lock\n";
+  for (auto& run : runs) EXPECT_THAT(run.get().err, ::testing::AnyOf("", waiting));
   EXPECT_EQ(peer_->Grants(kRefreshGrant), 1);
   auto requests = admin_.requests();
   ASSERT_EQ(requests.size(), 4u);
