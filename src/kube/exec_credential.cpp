@@ -13,6 +13,7 @@
 
 #include "core/base64.h"
 #include "core/strings.h"
+#include "core/time.h"
 
 extern char** environ;
 
@@ -23,16 +24,6 @@ using SysClock = std::chrono::system_clock;
 
 constexpr std::string_view kApiV1 = "client.authentication.k8s.io/v1";
 constexpr std::string_view kApiV1Beta1 = "client.authentication.k8s.io/v1beta1";
-
-std::optional<int> Digits(std::string_view text, size_t pos, size_t count) {
-  if (pos + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -166,51 +157,16 @@ Result<std::pair<std::string, int>> RunCapturing(const std::string& path,
 }  // namespace
 
 std::optional<SysClock::time_point> ParseRfc3339(std::string_view text) {
-  // YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)
-  auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-  auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
-      (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':')
-    return std::nullopt;
-  std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
-                                   std::chrono::day(*day)};
-  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
-  size_t pos = 19;
-  std::chrono::nanoseconds fraction{0};
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    long long scale = 100000000;
-    size_t start = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      fraction += std::chrono::nanoseconds((text[pos] - '0') * scale);
-      scale /= 10;
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-  }
-  std::chrono::minutes offset{0};
-  if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z')) {
-    ++pos;
-  } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    auto oh = Digits(text, pos + 1, 2), om = Digits(text, pos + 4, 2);
-    if (!oh || !om || pos + 3 >= text.size() || text[pos + 3] != ':') return std::nullopt;
-    offset = std::chrono::minutes(*oh * 60 + *om);
-    if (text[pos] == '-') offset = -offset;
-    pos += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (pos != text.size()) return std::nullopt;
-  std::chrono::sys_seconds whole = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
-                                   std::chrono::minutes(*minute) + std::chrono::seconds(*second) -
-                                   offset;
+  auto time = ParseDateTime(text, TimeForm::kRfc3339Lenient);
+  if (!time) return std::nullopt;
+  std::chrono::sys_seconds whole = time->Moment();
   // The clock counts nanoseconds in 64 bits, from 1677 to 2262: a time outside that span is held
   // at its end (an expiry in 9999 never comes) instead of overflowing into a wrong time.
   const auto last = std::chrono::floor<std::chrono::seconds>(SysClock::time_point::max());
   const auto first = std::chrono::ceil<std::chrono::seconds>(SysClock::time_point::min());
   if (whole >= last) return SysClock::time_point::max();
   if (whole <= first) return SysClock::time_point::min();
-  return std::chrono::time_point_cast<SysClock::duration>(whole) + fraction;
+  return std::chrono::time_point_cast<SysClock::duration>(whole) + time->fraction;
 }
 
 Result<ExecCredential> ParseExecCredential(std::string_view json, std::string_view api_version) {

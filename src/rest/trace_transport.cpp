@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/strings.h"
+#include "core/time.h"
 #include "i18n/i18n.h"
 #include "log/sanitize.h"
 #include "log/trace_printer.h"
@@ -65,27 +66,6 @@ std::string DumpResponse(const Response& response, bool with_body) {
   dump += "\r\n";
   if (with_body) dump += response.body;
   return dump;
-}
-
-std::string FormatRfc3339(std::chrono::system_clock::time_point time) {
-  return FormatRfc3339(std::chrono::floor<std::chrono::seconds>(time));
-}
-
-std::string FormatRfc3339(std::chrono::sys_seconds time) {
-  std::time_t seconds = static_cast<std::time_t>(time.time_since_epoch().count());
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char text[64];
-  // Four digits of year also before 1000 (strftime's %Y does not pad them).
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  std::string formatted = text;
-  long offset = local.tm_gmtoff;
-  if (offset == 0) return formatted + "Z";
-  char sign = offset < 0 ? '-' : '+';
-  if (offset < 0) offset = -offset;
-  std::snprintf(text, sizeof text, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
-  return formatted + text;
 }
 
 Result<Response> TraceLoggingTransport::RoundTrip(const HttpRequest& request) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <regex>
 #include <sstream>
 
@@ -155,27 +153,6 @@ TEST_F(TraceTest, LiveExchangeIsTracedWithCredentialsHidden) {
   for (const char* secret : {"c2VjcmV0OnB3", "hunter2", "k-123456"}) {
     EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
   }
-}
-
-TEST(FormatRfc3339Test, LocalOffsetOrZ) {
-  const char* saved = std::getenv("TZ");
-  std::string old = saved ? saved : "";
-  auto time = std::chrono::system_clock::time_point(std::chrono::seconds(1714551330));
-  setenv("TZ", "UTC", 1);
-  tzset();
-  EXPECT_EQ(FormatRfc3339(time), "2024-05-01T08:15:30Z");
-  setenv("TZ", "<+02>-2", 1);
-  tzset();
-  EXPECT_EQ(FormatRfc3339(time), "2024-05-01T10:15:30+02:00");
-  setenv("TZ", "<-0530>5:30", 1);
-  tzset();
-  EXPECT_EQ(FormatRfc3339(time), "2024-05-01T02:45:30-05:30");
-  if (saved) {
-    setenv("TZ", old.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 }  // namespace
