@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -325,9 +326,11 @@ struct Streams {
   const BodySink* sink = nullptr;
 };
 
-// One exchange, without following a redirect; `location` receives where a redirect points.
+// One exchange, without following a redirect, given `timeout_ms` (0: none); `location` receives
+// where a redirect points.
 Result<Response> Perform(const TransportOptions& options, const Hop& hop, const std::string* body,
-                         Streams streams, const TransportLimits& limits, std::string& location) {
+                         Streams streams, const TransportLimits& limits, long timeout_ms,
+                         std::string& location) {
   const Environment& env = options.environment ? *options.environment : ProcessEnvironment();
   TrustedCertificates trusted = TrustFromEnvironment(env);
   std::string proxy;
@@ -390,7 +393,7 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   // of hundreds of megabytes, at a fixed cost in memory.
   if (exchange.sink != nullptr) set(CURLOPT_BUFFERSIZE, kStreamBufferSize);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(options.timeout_seconds));
+  set(CURLOPT_TIMEOUT_MS, timeout_ms);
   // Without an overall time-out a dead server would hold the command for ever: the connection
   // and every stretch of the transfer have limits of their own.
   set(CURLOPT_CONNECTTIMEOUT_MS, TimeoutMilliseconds(limits.connect_seconds));
@@ -518,13 +521,24 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
   const Environment& env = options_.environment ? *options_.environment : ProcessEnvironment();
   TransportLimits limits = LimitsFrom(env);
   Hop hop{request.method, request.url, request.header};
+  // The time-out bounds the whole request: a server that redirects just before it runs out must
+  // not get a fresh one for every hop.
+  using Clock = std::chrono::steady_clock;
+  const long timeout_ms = TimeoutMilliseconds(options_.timeout_seconds);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto time_left = [&]() -> long {
+    if (timeout_ms == 0) return 0;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    // At least 1 ms (0 is none): a deadline already passed then ends the hop as any time-out.
+    return std::max<long>(1, static_cast<long>(left.count()));
+  };
   for (int redirects = 0;; ++redirects) {
     std::string location;
     const std::string* body = hop.with_body && request.body ? &*request.body : nullptr;
     // A streamed body is read once: a redirect that repeats it fails when it finds it spent.
     Streams streams{hop.with_body && request.body_source ? &*request.body_source : nullptr,
                     &request.body_sink};
-    auto response = Perform(options_, hop, body, streams, limits, location);
+    auto response = Perform(options_, hop, body, streams, limits, time_left(), location);
     if (!response || !IsFollowedRedirect(response->status_code) || location.empty()) {
       return response;
     }

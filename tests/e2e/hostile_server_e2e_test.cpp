@@ -242,6 +242,29 @@ TEST(TimeOutTest, AConnectionNeverAcceptedEndsTheCommand) {
   ::close(listener);
 }
 
+TEST(TimeOutTest, RedirectsShareTheTimeOutOfTheirRequest) {
+  // Each answer is a redirect sent 2 s after the request, just inside a 3 s time-out.
+  ScriptedServer server([](ScriptedServer::Connection& c) {
+    for (int hop = 1; !c.ReadRequest().empty(); ++hop) {
+      if (!c.Wait(std::chrono::seconds(2)) ||
+          !c.Send(AnswerHead(302, "Location: /hop" + std::to_string(hop) +
+                                      "\r\nContent-Length: 0\r\n"))) {
+        return;
+      }
+    }
+  });
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  home.WriteFile("config.json", R"({"HTTPTimeout": 3})");
+  MeasuredRun measured = RunMeasured(home, {"topics"}, {.timeout_seconds = 60});
+  EXPECT_EQ(measured.run.out, "");
+  EXPECT_THAT(measured.run.err, HasSubstr("Get \"" + server.url() + "/hop1\": "));
+  EXPECT_THAT(measured.run.err, HasSubstr("timed out"));
+  EXPECT_GE(measured.seconds, 2.9);
+  EXPECT_LT(measured.seconds, 4.5);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(TimeOutTest, ATimeOutTooLargeForTheClockMeansNoLimit) {
   // 18446744073709552 s in milliseconds wraps a 64-bit integer: it once timed out at once.
   ScriptedServer server([](ScriptedServer::Connection& c) {
