@@ -1,6 +1,8 @@
 #include "fuzz_support.h"
 
 #include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,14 +39,38 @@ std::vector<std::string_view> SplitParts(std::string_view input, size_t max_part
   return parts;
 }
 
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  (void)::remove(path);
+  return 0;
+}
+
+// At exit the scratch directory goes, with everything the code under test left in it.
+void RemoveScratchDir() {
+  (void)::nftw(ScratchDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
 const std::string& ScratchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vn-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+  // Never destroyed, so that it is still there when the exit handler runs.
+  static const std::string* dir = [] {
+    std::string path;
+    if (const char* fixed = std::getenv("VN_FUZZ_SCRATCH"); fixed && *fixed) {
+      // The same path on every run, so that runs from one seed stay alike.
+      path = fixed;
+      if (::mkdir(path.c_str(), 0700) != 0) std::abort();
+    } else {
+      const char* tmp = std::getenv("TMPDIR");
+      path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vn-fuzz-XXXXXX";
+      if (::mkdtemp(path.data()) == nullptr) std::abort();
+    }
+    auto* made = new std::string(std::move(path));
+    std::atexit(RemoveScratchDir);
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void WriteFile(const std::string& path, std::string_view text) {

@@ -17,7 +17,9 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 /// stay readable); at most `max_parts`, the last taking the rest.
 std::vector<std::string_view> SplitParts(std::string_view input, size_t max_parts);
 
-/// A fresh private directory under TMPDIR (or /tmp) that lives as long as the process.
+/// A fresh private directory under TMPDIR (or /tmp), or the one VN_FUZZ_SCRATCH names (which must
+/// not exist yet), that lives as long as the process: removed, with whatever is left in it, when
+/// the process exits.
 const std::string& ScratchDir();
 
 /// Writes `text` to `path`, replacing it.
