@@ -107,8 +107,10 @@ TEST(SimSchemaRegistryTest, ServedUnderRegistryWithCredentials) {
   SimFixture sim;
   Reply listing = sim.Get("/registry/groups/default/artifacts?limit=500");
   ASSERT_EQ(listing.status, 200) << listing.body;
-  EXPECT_EQ(listing.json()["count"], 2);
-  EXPECT_EQ(listing.json()["artifacts"][0]["id"], "orders");
+  EXPECT_EQ(listing.json()["count"], 3);
+  EXPECT_EQ(listing.json()["artifacts"][0]["id"], "customer");
+  EXPECT_EQ(listing.json()["artifacts"][0]["type"], "JSON");
+  EXPECT_EQ(listing.json()["artifacts"][1]["type"], "AVRO");
   EXPECT_EQ(sim.Get("/registry/system/info").json()["version"], "2.6.1.Final");
   EXPECT_EQ(sim.GetWithAuthorization("/registry/groups/default/artifacts", "").status, 401);
 }
@@ -131,6 +133,7 @@ TEST(SimSchemaRegistryTest, ExportArchiveImportsIntoAnotherRegistry) {
     for (const auto& entry : *entries) names.push_back(entry.first);
     EXPECT_EQ(names,
               (std::vector<std::string>{
+                  "default/customer/1.ArtifactVersion.json", "default/customer/1.Content.json",
                   "default/orders/1.ArtifactVersion.json", "default/orders/1.Content.json",
                   "default/orders/2.ArtifactVersion.json", "default/orders/2.Content.json",
                   "default/payments/1.ArtifactVersion.json", "default/payments/1.Content.json"}));

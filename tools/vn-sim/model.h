@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "vn-sim/kafka_user_model.h"
 #include "vn-sim/geo_model.h"
+#include "vn-sim/kafka_user_model.h"
 
 namespace vn::sim {
 

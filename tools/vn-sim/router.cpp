@@ -321,6 +321,21 @@ std::optional<SimAnswer> Router::Refusal(const SimRequest& request) const {
   return unauthorized("The user name or password is not valid.");
 }
 
+bool Router::IsImport(const SimRequest& request) const {
+  if (request.method != "POST") return false;
+  auto segments = DecodePath(request.path);
+  return segments && segments->size() > 1 && segments->front() == "registry" &&
+         SchemaRegistry::IsImport(Args(segments->begin() + 1, segments->end()));
+}
+
+SimAnswer Router::ImportArchive(int fd) const {
+  try {
+    return registry_->ImportFile(fd);
+  } catch (const std::exception& e) {
+    return MessageAnswer(500, std::string("Internal error: ") + e.what());
+  }
+}
+
 SimAnswer Router::HandleKube(const SimRequest& request) const {
   try {
     auto segments = DecodePath(request.path);

@@ -85,6 +85,14 @@ class Router {
   /// A request to the Kubernetes API beside the admin API (served on its own HTTPS port).
   SimAnswer HandleKube(const SimRequest& request) const;
 
+  /// Whether the request is a schema import, whose archive the server streams to a file rather
+  /// than holding it; its credentials are checked (Refusal) before the body is read.
+  bool IsImport(const SimRequest& request) const;
+  /// Imports the archive in the file open at `fd` (taken over and closed).
+  SimAnswer ImportArchive(int fd) const;
+  /// Null when the credentials of a request to the admin API are accepted, else the refusal.
+  std::optional<SimAnswer> Refusal(const SimRequest& request) const;
+
  private:
   using Handler = std::function<SimAnswer(const SimRequest&, const std::vector<std::string>&)>;
   struct Route {
@@ -97,8 +105,6 @@ class Router {
   void AddKafkaUserRoutes();
   void AddGeoReplicationRoutes();
   SimAnswer Dispatch(const SimRequest& request) const;
-  /// Null when the request may go on, else the refusal.
-  std::optional<SimAnswer> Refusal(const SimRequest& request) const;
   SimAnswer ListAnswer(const SimRequest& request, const Page& page,
                        const PageRequest& paging) const;
 

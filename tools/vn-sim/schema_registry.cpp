@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "vn-sim/body.h"
 #include "vn-sim/router.h"
+#include "vn-sim/schema_compat.h"
 #include "vn-sim/zip_archive.h"
 
 namespace vn::sim {
@@ -41,14 +42,21 @@ std::string Header(const SimRequest& request, const std::string& name) {
   return it == request.headers.end() ? "" : it->second;
 }
 
-// An Avro definition is JSON: a record or enum object, a type name, or a union.
-bool ValidAvro(const std::string& content) {
+// An Avro definition is JSON: a record or enum object, a type name, or a union. A JSON Schema is
+// a JSON object.
+bool ValidDefinition(const std::string& type, const std::string& content) {
   try {
     Json parsed = Json::parse(content);
+    if (type == "JSON") return parsed.is_object();
     return parsed.is_object() ? parsed.contains("type") : parsed.is_string() || parsed.is_array();
   } catch (const Json::exception&) {
     return false;
   }
+}
+
+std::string SyntaxViolation(const std::string& type) {
+  return "Syntax violation for " + std::string(type == "JSON" ? "JSON Schema" : "Avro") +
+         " artifact.";
 }
 
 ApiResult<long long> NumberParam(const SimRequest& request, const std::string& name,
@@ -68,7 +76,7 @@ Json VersionJson(const StoredSchema& schema, const StoredSchemaVersion& version)
   if (!version.description.empty()) json["description"] = version.description;
   json["createdOn"] = version.created_on;
   json["createdBy"] = "";
-  json["type"] = "AVRO";
+  json["type"] = schema.type;
   json["state"] = version.state;
   json["globalId"] = version.global_id;
   json["groupId"] = kGroup;
@@ -82,7 +90,7 @@ Json ArtifactJson(const StoredSchema& schema) {
           {"name", latest.label},
           {"createdOn", schema.created_on},
           {"createdBy", ""},
-          {"type", "AVRO"},
+          {"type", schema.type},
           {"state", latest.state},
           {"modifiedOn", schema.modified_on},
           {"modifiedBy", ""},
@@ -116,16 +124,19 @@ void SchemaRegistry::Add(const std::string& id, const std::string& label,
 }
 
 ApiResult<Json> SchemaRegistry::AddVersion(const std::string& id, const std::string& label,
-                                           const std::string& content, bool create) {
+                                           const std::string& content, bool create,
+                                           const std::string& type) {
   if (id.empty()) return Refuse(400, "The artifact ID is missing (header X-Registry-ArtifactId).");
-  if (!ValidAvro(content)) return Refuse(400, "Syntax violation for Avro artifact.");
   auto it = schemas_.find(id);
+  std::string kind = create ? (type.empty() ? DetectArtifactType(content) : type)
+                            : (it == schemas_.end() ? "AVRO" : it->second.type);
+  if (!ValidDefinition(kind, content)) return Refuse(400, SyntaxViolation(kind));
   if (create && it != schemas_.end()) {
     return Refuse(409, "An artifact with ID '" + id + "' in group 'default' already exists.");
   }
   if (!create && it == schemas_.end()) return Refuse(404, NoSchema(id));
   std::string now = Now();
-  if (create) it = schemas_.emplace(id, StoredSchema{id, now, now, {}}).first;
+  if (create) it = schemas_.emplace(id, StoredSchema{id, kind, now, now, {}}).first;
   StoredSchema& schema = it->second;
   StoredSchemaVersion version;
   version.id = std::to_string(schema.versions.size() + 1);
@@ -138,6 +149,19 @@ ApiResult<Json> SchemaRegistry::AddVersion(const std::string& id, const std::str
   return VersionJson(schema, schema.versions.back());
 }
 
+namespace {
+// The archive of every schema: the legacy path and the version 3 one.
+bool IsArchivePath(const Args& segments) {
+  bool v3 = segments.size() == 5 && segments[0] == "apis" && segments[1] == "registry" &&
+            segments[2] == "v3" && segments[3] == "admin";
+  return (segments.size() == 2 && segments[0] == "admin") || v3;
+}
+}  // namespace
+
+bool SchemaRegistry::IsImport(const Args& segments) {
+  return IsArchivePath(segments) && segments.back() == "import";
+}
+
 SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments) {
   const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
   if (segments == Args{"system", "info"}) {
@@ -147,10 +171,7 @@ SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments
                         {"version", "2.6.1.Final"},
                         {"builtOn", "2025-01-01T00:00:00Z"}});
   }
-  // The archive of every schema: the legacy path and the version 3 one.
-  bool v3 = segments.size() == 5 && segments[0] == "apis" && segments[1] == "registry" &&
-            segments[2] == "v3" && segments[3] == "admin";
-  if ((segments.size() == 2 && segments[0] == "admin") || v3) {
+  if (IsArchivePath(segments)) {
     const std::string& operation = segments.back();
     if (operation == "export" && method == "GET") return Export();
     if (operation == "import" && method == "POST") return Import(request.body);
@@ -182,11 +203,12 @@ SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments
     }
     if (method == "POST") {
       std::string type = Header(request, "X-Registry-ArtifactType");
-      if (!type.empty() && type != "AVRO") {
-        return RegistryError(400, "This registry keeps AVRO artifacts only, not " + type + ".");
+      if (!type.empty() && type != "AVRO" && type != "JSON") {
+        return RegistryError(400,
+                             "This registry keeps AVRO and JSON artifacts only, not " + type + ".");
       }
       auto added = AddVersion(Header(request, "X-Registry-ArtifactId"),
-                              Header(request, "X-Registry-Name"), request.body, true);
+                              Header(request, "X-Registry-Name"), request.body, true, type);
       if (!added) return RegistryError(added.error());
       return JsonOk(200, *added);
     }
@@ -204,8 +226,17 @@ SimAnswer SchemaRegistry::Handle(const SimRequest& request, const Args& segments
     schemas_.erase(found);
     return {204, "", {}};
   }
+  // The compatibility rule, against the latest version.
   if (rest == Args{"test"} && method == "PUT") {
-    if (!ValidAvro(request.body)) return RegistryError(400, "Syntax violation for Avro artifact.");
+    if (!ValidDefinition(schema.type, request.body))
+      return RegistryError(400, SyntaxViolation(schema.type));
+    std::vector<std::string> problems =
+        CompatibilityProblems(schema.type, schema.versions.back().content, request.body);
+    if (!problems.empty()) {
+      return RegistryError(409, "Incompatible artifact: " + id + " [" + Join(problems, "; ") +
+                                    "], num of Incompatible diffs: {" +
+                                    std::to_string(problems.size()) + "}");
+    }
     return {204, "", {}};
   }
   if (rest == Args{"versions"}) {
@@ -280,25 +311,46 @@ SimAnswer SchemaRegistry::Export() {
 // Adds the schemas of an exported archive that the registry does not hold yet, every version in
 // order; schemas it already holds are left as they are.
 SimAnswer SchemaRegistry::Import(const std::string& body) {
-  Result<std::vector<ZipEntry>> entries = ReadZip(body);
-  if (!entries) return RegistryError(400, "The archive cannot be read: " + entries.error().message);
-  std::map<std::string, std::string> contents(entries->begin(), entries->end());
+  Result<ZipReader> archive = ZipReader::FromBytes(body);
+  if (!archive) return RegistryError(400, "The archive cannot be read: " + archive.error().message);
+  return Import(*archive);
+}
+
+SimAnswer SchemaRegistry::ImportFile(int fd) {
+  Result<ZipReader> archive = ZipReader::FromFd(fd);
+  if (!archive) return RegistryError(400, "The archive cannot be read: " + archive.error().message);
+  return Import(*archive);
+}
+
+// Only the schema entries are read, each up to a size a schema may have: an archive may be far
+// larger than memory (other entries are never loaded).
+SimAnswer SchemaRegistry::Import(const ZipReader& archive) {
+  constexpr unsigned long long kMaxMetaBytes = 1 << 20;
+  constexpr unsigned long long kMaxContentBytes = 16 << 20;
+  std::map<std::string, size_t> index_of;
+  for (size_t i = 0; i < archive.entries().size(); ++i) index_of[archive.entries()[i].first] = i;
   struct Imported {
     std::string id, version, label, state, description, content;
   };
   std::vector<Imported> versions;
-  for (const auto& [name, text] : *entries) {
+  for (size_t i = 0; i < archive.entries().size(); ++i) {
+    const std::string& name = archive.entries()[i].first;
     constexpr std::string_view kMeta = ".ArtifactVersion.json";
     if (!name.ends_with(kMeta)) continue;
     std::string prefix = name.substr(0, name.size() - kMeta.size());
-    auto content = contents.find(prefix + ".Content.json");
-    Json meta = Json::parse(text, nullptr, false);
-    if (content == contents.end() || !meta.is_object()) {
+    auto content_index = index_of.find(prefix + ".Content.json");
+    if (content_index == index_of.end())
       return RegistryError(400, "The archive entry " + name + " is incomplete.");
-    }
+    auto text = archive.Read(i, kMaxMetaBytes);
+    if (!text) return RegistryError(400, text.error().message);
+    auto content = archive.Read(content_index->second, kMaxContentBytes);
+    if (!content) return RegistryError(400, content.error().message);
+    Json meta = Json::parse(*text, nullptr, false);
+    if (!meta.is_object())
+      return RegistryError(400, "The archive entry " + name + " is incomplete.");
     versions.push_back({meta.value("id", ""), meta.value("version", ""), meta.value("name", ""),
                         meta.value("state", "ENABLED"), meta.value("description", ""),
-                        content->second});
+                        std::move(*content)});
   }
   // Versions in the order the registry numbered them.
   std::stable_sort(versions.begin(), versions.end(), [](const Imported& a, const Imported& b) {
@@ -328,6 +380,10 @@ void SeedSchemas(SchemaRegistry& registry) {
                R"({"type":"record","name":"Order","namespace":"shop","fields":[)"
                R"({"name":"id","type":"string"},{"name":"amount","type":"double"},)"
                R"({"name":"currency","type":"string","default":"EUR"}]})");
+  registry.Add("customer", "1.0.0",
+               R"({"$schema":"http://json-schema.org/draft-07/schema#","title":"Customer",)"
+               R"("type":"object","properties":{"id":{"type":"string"},)"
+               R"("email":{"type":"string"}},"required":["id"]})");
   registry.Add("payments", "1.0.0",
                R"({"type":"record","name":"Payment","namespace":"shop","fields":[)"
                R"({"name":"order","type":"string"},{"name":"paid","type":"boolean"}]})");

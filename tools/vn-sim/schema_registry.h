@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vn-sim/api_error.h"
+#include "vn-sim/zip_archive.h"
 
 namespace vn::sim {
 
@@ -28,6 +29,8 @@ struct StoredSchemaVersion {
 /// One schema (an artifact of the group "default") with its versions in order.
 struct StoredSchema {
   std::string id;
+  /// "AVRO" or "JSON" (a JSON Schema): which rules its definitions follow.
+  std::string type = "AVRO";
   std::string created_on;
   std::string modified_on;
   std::vector<StoredSchemaVersion> versions;
@@ -43,18 +46,25 @@ class SchemaRegistry {
 
   explicit SchemaRegistry(Clock clock = std::chrono::system_clock::now);
 
-  /// Adds a schema version as if posted (seeding and tests).
+  /// Adds a schema version as if posted (seeding and tests); a new schema's type follows from
+  /// its definition.
   void Add(const std::string& id, const std::string& label, const std::string& content);
 
   /// Answers a request whose path segments after "registry" are `segments`.
   SimAnswer Handle(const SimRequest& request, const std::vector<std::string>& segments);
+  /// Answers an import whose archive is in the file open at `fd` (taken over and closed).
+  SimAnswer ImportFile(int fd);
+  /// Whether the path segments after "registry" are those of an import.
+  static bool IsImport(const std::vector<std::string>& segments);
 
  private:
+  /// `type` matters only when `create`: "AVRO", "JSON", or empty to tell from the content.
   ApiResult<Json> AddVersion(const std::string& id, const std::string& label,
-                             const std::string& content, bool create);
+                             const std::string& content, bool create, const std::string& type = "");
   std::string Now() const;
   SimAnswer Export();
   SimAnswer Import(const std::string& body);
+  SimAnswer Import(const ZipReader& archive);
 
   Clock clock_;
   std::mutex mu_;

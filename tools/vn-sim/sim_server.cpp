@@ -1,9 +1,14 @@
 #include "vn-sim/sim_server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <openssl/pem.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "core/strings.h"
@@ -16,6 +21,8 @@ namespace {
 // Request bodies of the admin API are small; this keeps a careless or hostile client from
 // making the simulator buffer without end.
 constexpr size_t kMaxBodyBytes = 1 << 20;
+// A schema archive goes to a file as it arrives, up to this size.
+constexpr size_t kMaxImportBytes = size_t{4} << 30;
 
 // A Host header is echoed into `Link` addresses only when it is a plain host[:port].
 bool PlainAuthority(const std::string& host) {
@@ -44,6 +51,54 @@ std::string StatusText(int status) {
 }
 
 }  // namespace
+
+void SimServer::Send(const SimAnswer& answer, httplib::Response& res) {
+  res.status = answer.status;
+  for (const auto& [key, value] : answer.headers) res.set_header(key, value);
+  if (!answer.body.empty()) res.set_content(answer.body, answer.content_type);
+}
+
+// The archive goes to a temporary file that no name reaches (unlinked at once, so nothing is
+// left behind however the simulator ends), and the registry reads it from there.
+SimAnswer SimServer::StreamImport(const httplib::ContentReader& content) const {
+  std::string path = (std::filesystem::temp_directory_path() / "vn-sim-import-XXXXXX").string();
+  int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0)
+    return MessageAnswer(500, std::string("Cannot keep the archive: ") + std::strerror(errno));
+  ::unlink(path.c_str());
+  int write_error = 0;
+  size_t received = 0;
+  bool read = content([&](const char* data, size_t size) {
+    received += size;
+    while (size > 0) {
+      ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        write_error = n < 0 ? errno : ENOSPC;
+        return false;
+      }
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  });
+  if (write_error != 0) {
+    ::close(fd);
+    return MessageAnswer(507,
+                         std::string("Cannot keep the archive: ") + std::strerror(write_error));
+  }
+  if (!read) {
+    ::close(fd);
+    return MessageAnswer(
+        received >= kMaxImportBytes ? 413 : 400,
+        received >= kMaxImportBytes ? StatusText(413) : "The archive did not arrive whole.");
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return MessageAnswer(500, "Cannot read the archive back.");
+  }
+  return router_.ImportArchive(fd);
+}
 
 SimServer::SimServer(ClusterState& state, ServerOptions options)
     : router_(state, options.router), options_(std::move(options)) {}
@@ -117,7 +172,7 @@ Status SimServer::Listen(int port) {
 }
 
 void SimServer::Configure(httplib::Server& server, bool kube) {
-  auto handle = [this, kube](const httplib::Request& req, httplib::Response& res) {
+  auto to_request = [this, kube](const httplib::Request& req) {
     SimRequest request;
     request.method = req.method;
     std::string target = req.target.empty() ? req.path : req.target;
@@ -131,19 +186,48 @@ void SimServer::Configure(httplib::Server& server, bool kube) {
     request.base_url = std::string(options_.tls_cert.empty() ? "http" : "https") + "://" + host;
     // The Kubernetes API names the admin API's addresses, not its own.
     if (kube) request.base_url = url();
-
+    return request;
+  };
+  auto answer_with = [this, kube](const SimRequest& request, httplib::Response& res) {
     SimAnswer answer = kube ? router_.HandleKube(request) : router_.Handle(request);
-    res.status = answer.status;
-    for (const auto& [key, value] : answer.headers) res.set_header(key, value);
-    if (!answer.body.empty()) res.set_content(answer.body, answer.content_type);
+    Send(answer, res);
+  };
+  auto handle = [to_request, answer_with](const httplib::Request& req, httplib::Response& res) {
+    answer_with(to_request(req), res);
+  };
+  // A body is read here, as it arrives: an import's archive into a file, any other up to the
+  // size an admin API request has.
+  auto handle_body = [this, kube, to_request, answer_with](const httplib::Request& req,
+                                                           httplib::Response& res,
+                                                           const httplib::ContentReader& content) {
+    SimRequest request = to_request(req);
+    if (!kube && router_.IsImport(request)) {
+      if (auto refusal = router_.Refusal(request)) return Send(*refusal, res);
+      std::optional<long long> declared = ParseInt(req.get_header_value("Content-Length"));
+      if (declared && static_cast<unsigned long long>(*declared) > kMaxImportBytes)
+        return Send(MessageAnswer(413, StatusText(413)), res);
+      return Send(StreamImport(content), res);
+    }
+    bool too_large = false;
+    content([&](const char* data, size_t size) {
+      if (request.body.size() + size > kMaxBodyBytes) {
+        too_large = true;
+        return false;
+      }
+      request.body.append(data, size);
+      return true;
+    });
+    if (too_large) return Send(MessageAnswer(413, StatusText(413)), res);
+    answer_with(request, res);
   };
   server.Get(".*", handle);
-  server.Post(".*", handle);
-  server.Put(".*", handle);
-  server.Patch(".*", handle);
-  server.Delete(".*", handle);
+  server.Post(".*", handle_body);
+  server.Put(".*", handle_body);
+  server.Patch(".*", handle_body);
+  server.Delete(".*", handle_body);
   server.Options(".*", handle);
-  server.set_payload_max_length(kMaxBodyBytes);
+  // Bodies are limited by the handlers above; the library's own limit is the import's.
+  server.set_payload_max_length(kMaxImportBytes);
   // The library's default adds SO_REUSEPORT, with which a second server binds a taken port and
   // silently shares its connections; a taken port must be an error here.
   server.set_socket_options([](socket_t sock) {

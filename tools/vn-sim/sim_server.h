@@ -12,7 +12,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Response;
+class ContentReader;
+}  // namespace httplib
 
 namespace vn::sim {
 
@@ -56,6 +58,8 @@ class SimServer {
 
  private:
   void Configure(httplib::Server& server, bool kube);
+  static void Send(const SimAnswer& answer, httplib::Response& res);
+  SimAnswer StreamImport(const httplib::ContentReader& content) const;
 
   Router router_;
   ServerOptions options_;

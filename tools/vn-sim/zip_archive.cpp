@@ -1,8 +1,10 @@
 #include "vn-sim/zip_archive.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <memory>
+#include <utility>
 
 namespace vn::sim {
 
@@ -66,8 +68,34 @@ Result<std::string> MakeZip(const std::vector<ZipEntry>& entries, bool deflate) 
   return bytes;
 }
 
-Result<std::vector<ZipEntry>> ReadZip(const std::string& archive_bytes) {
-  Result<zip_source_t*> source = MemorySource(archive_bytes);
+ZipReader::ZipReader(void* archive) : archive_(archive) {}
+ZipReader::ZipReader(ZipReader&& other) noexcept
+    : archive_(std::exchange(other.archive_, nullptr)), entries_(std::move(other.entries_)) {}
+ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
+  std::swap(archive_, other.archive_);
+  std::swap(entries_, other.entries_);
+  return *this;
+}
+ZipReader::~ZipReader() {
+  if (archive_ != nullptr) zip_discard(static_cast<zip_t*>(archive_));
+}
+
+Result<ZipReader> ZipReader::FromFd(int fd) {
+  int code = 0;
+  zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code);
+  if (archive == nullptr) {
+    ::close(fd);
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    return Fail("zip: " + ErrorText(&error));
+  }
+  ZipReader reader(archive);
+  if (!reader.Index()) return Fail(reader.index_error_);
+  return reader;
+}
+
+Result<ZipReader> ZipReader::FromBytes(const std::string& bytes) {
+  Result<zip_source_t*> source = MemorySource(bytes);
   if (!source) return Fail(source.error());
   zip_error_t error;
   zip_error_init(&error);
@@ -77,21 +105,49 @@ Result<std::vector<ZipEntry>> ReadZip(const std::string& archive_bytes) {
     return Fail("zip: " + ErrorText(&error));
   }
   zip_error_fini(&error);
-  std::unique_ptr<zip_t, decltype(&zip_discard)> owned(archive, zip_discard);
-  std::vector<ZipEntry> entries;
+  ZipReader reader(archive);
+  if (!reader.Index()) return Fail(reader.index_error_);
+  return reader;
+}
+
+bool ZipReader::Index() {
+  auto* archive = static_cast<zip_t*>(archive_);
   zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
-      return Fail(std::string("zip: ") + zip_strerror(archive));
+      index_error_ = std::string("zip: ") + zip_strerror(archive);
+      return false;
     }
-    std::string content(st.size, '\0');
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-    if (file == nullptr) return Fail(std::string("zip: ") + zip_strerror(archive));
-    zip_int64_t read = zip_fread(file, content.data(), content.size());
-    zip_fclose(file);
-    if (read != static_cast<zip_int64_t>(content.size())) return Fail("zip: short read");
-    entries.emplace_back(st.name, std::move(content));
+    entries_.emplace_back(st.name, st.size);
+  }
+  return true;
+}
+
+Result<std::string> ZipReader::Read(size_t index, unsigned long long max_bytes) const {
+  if (index >= entries_.size()) return Fail("zip: no entry " + std::to_string(index));
+  const auto& [name, size] = entries_[index];
+  if (size > max_bytes)
+    return Fail("zip: the entry " + name + " holds " + std::to_string(size) +
+                " bytes, more than the " + std::to_string(max_bytes) + " allowed");
+  auto* archive = static_cast<zip_t*>(archive_);
+  std::string content(size, '\0');
+  zip_file_t* file = zip_fopen_index(archive, index, 0);
+  if (file == nullptr) return Fail(std::string("zip: ") + zip_strerror(archive));
+  zip_int64_t read = zip_fread(file, content.data(), content.size());
+  zip_fclose(file);
+  if (read != static_cast<zip_int64_t>(content.size())) return Fail("zip: short read of " + name);
+  return content;
+}
+
+Result<std::vector<ZipEntry>> ReadZip(const std::string& archive_bytes) {
+  auto reader = ZipReader::FromBytes(archive_bytes);
+  if (!reader) return Fail(reader.error());
+  std::vector<ZipEntry> entries;
+  for (size_t i = 0; i < reader->entries().size(); ++i) {
+    auto content = reader->Read(i, ~0ULL);
+    if (!content) return Fail(content.error());
+    entries.emplace_back(reader->entries()[i].first, std::move(*content));
   }
   return entries;
 }
