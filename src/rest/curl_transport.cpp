@@ -80,6 +80,8 @@ constexpr curl_off_t kMaxReserve = 256 << 20;
 struct Exchange {
   Response response;
   bool headers_done = false;
+  // The name of the last header field read, which a folded line continues.
+  std::string last_field;
   std::string callback_error;
   // Bytes of a successful answer's body that may be held in memory.
   std::uint64_t answer_limit = 0;
@@ -113,6 +115,33 @@ std::string_view TrimLine(std::string_view line) {
   return line;
 }
 
+// The one length the Content-Length fields of an answer give (none without them). Values that
+// differ (also within one field, "0, 12") or one that is not a number make the framing of the
+// answer unknown, and whoever reads it as one length or the other is misled: the error then
+// holds the values, quoted and joined. The same length repeated is that length.
+Result<std::optional<long long>> ContentLength(const Header& header) {
+  auto it = header.find("Content-Length");
+  if (it == header.end()) return std::optional<long long>();
+  std::optional<long long> length;
+  bool clear = true;
+  for (const std::string& value : it->second) {
+    for (const std::string& element : Split(value, ",")) {
+      std::string_view digits = TrimSpace(element);
+      auto parsed = ParseInt(digits);
+      bool number = !digits.empty() && digits.find_first_not_of("0123456789") == digits.npos &&
+                    parsed.has_value();
+      if (!number || (length && *length != *parsed)) clear = false;
+      if (number && !length) length = parsed;
+    }
+  }
+  if (clear && length) return length;
+  std::string shown;
+  for (const std::string& value : it->second) {
+    shown += (shown.empty() ? "\"" : ", \"") + value + "\"";
+  }
+  return Fail(shown);
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   size_t bytes = size * count;
@@ -125,6 +154,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       response.body.clear();
       exchange->headers_done = false;
       exchange->streaming = false;
+      exchange->last_field.clear();
       size_t space = line.find(' ');
       response.status_code =
           space == std::string_view::npos
@@ -132,22 +162,34 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
               : static_cast<int>(ParseInt(TrimSpace(line.substr(space + 1, 3))).value_or(0));
     } else if (line.empty()) {
       if (response.status_code >= 200) {
+        auto length = ContentLength(response.header);
+        if (!length) {
+          exchange->callback_error =
+              T("ANSWER_LENGTH_UNCLEAR", {{"Lengths", length.error().message}});
+          return 0;
+        }
+        // Readers of the header see the one length, however often it was repeated.
+        if (*length) response.header["Content-Length"] = {std::to_string(**length)};
         exchange->headers_done = true;
         exchange->streaming = exchange->sink != nullptr && response.status_code <= 299;
         if (exchange->streaming) return bytes;
         // One allocation for the whole body when its length is announced.
-        auto length = ParseInt(HeaderGet(response.header, "Content-Length"));
-        if (length && *length > 0) {
+        if (*length && **length > 0) {
           auto most = std::min<std::uint64_t>(kMaxReserve, exchange->answer_limit);
-          response.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*length, most)));
+          response.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(**length, most)));
           AdviseHugePages(response.body);
         }
       }
     } else if ((line.front() == ' ' || line.front() == '\t') && !response.header.empty()) {
-      // Folded continuation of the previous field: nothing tells which one, so it is dropped.
+      // Folded continuation of the previous field. Only a length is worth keeping it for: "0"
+      // continued by "12" is no length at all.
+      if (exchange->last_field == "Content-Length") {
+        response.header["Content-Length"].back() += " " + std::string(TrimSpace(line));
+      }
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
       std::string name = CanonicalHeaderKey(TrimSpace(line.substr(0, colon)));
       response.header[name].emplace_back(TrimSpace(line.substr(colon + 1)));
+      exchange->last_field = std::move(name);
     }
   } catch (const std::exception& e) {
     exchange->callback_error = e.what();

@@ -437,6 +437,70 @@ TEST(RedirectTest, ATokenEndpointMovedWithinItsOriginIsFollowed) {
   EXPECT_EQ(sent[2].Header("Authorization"), "Bearer new-access");
 }
 
+TEST(FramingTest, ContentLengthsThatDisagreeAreAFailure) {
+  struct Command {
+    std::vector<std::string> args;
+    std::string body;
+    std::string shown;  // in the listing when the answer is read
+  };
+  const Command commands[] = {
+      {{"topics"}, R"([{"name":"t1","partition_count":1,"replication_factor":1}])", "t1"},
+      {{"schemas"},
+       R"({"artifacts":[{"id":"orders","name":"1.0.0","createdOn":"2023-05-01T08:00:00+0000",)"
+       R"("type":"AVRO","state":"ENABLED","modifiedOn":"2023-05-04T10:15:30+0000",)"
+       R"("groupId":"default"}],"count":1})",
+       "orders"},
+  };
+  struct Case {
+    std::string fields;  // "N" stands for the body's length
+    std::string lengths;  // as the failure shows them; empty when the answer is read
+  };
+  const Case cases[] = {
+      {"Content-Length: 0\r\nContent-Length: N\r\n", R"("0", "N")"},
+      {"Content-Length: N\r\nContent-Length: 0\r\n", R"("N", "0")"},
+      {"Content-Length: 0, N\r\n", R"("0, N")"},
+      {"Content-Length: 0\r\n N\r\n", R"("0 N")"},
+      {"Content-Length: N\r\nContent-Length: +N\r\n", R"("N", "+N")"},
+      {"Content-Length: N\r\nContent-Length: N\r\n", ""},
+      {"Content-Length: N, N\r\n", ""},
+  };
+  for (const Command& command : commands) {
+    for (const Case& c : cases) {
+      auto sized = [&](std::string text) {
+        const std::string n = std::to_string(command.body.size());
+        for (size_t at = text.find('N'); at != std::string::npos; at = text.find('N', at)) {
+          text.replace(at, 1, n);
+          at += n.size();
+        }
+        return text;
+      };
+      SCOPED_TRACE(command.args[0] + ": " + sized(c.fields));
+      const std::string answer =
+          AnswerHead(200, "Content-Type: application/json\r\nConnection: close\r\n" +
+                              sized(c.fields)) +
+          command.body;
+      ScriptedServer server([&answer](ScriptedServer::Connection& conn) {
+        if (!conn.ReadRequest().empty()) conn.Send(answer);
+      });
+      PluginHome home;
+      home.WriteFile("plugins/varnis/config.json",
+                     R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
+                     R"("endpoints":{"api-url":")" +
+                         server.url() + R"(","schema-reg-url":")" + server.url() + R"("}})");
+      RunResult run = home.Run(command.args);
+      if (c.lengths.empty()) {
+        EXPECT_EQ(run.err, "");
+        EXPECT_THAT(run.out, HasSubstr(command.shown));
+      } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, HasSubstr("the answer's length is unclear: its Content-Length "
+                                       "fields read " +
+                                       sized(c.lengths) + "\n"));
+      }
+    }
+  }
+}
+
 TEST(NumberTest, ANumberThatDoesNotFitItsFieldIsADecodeFailure) {
   struct Case {
     std::string member;
