@@ -42,7 +42,8 @@ CallResult DoRequest(const APIClient& api, const rest::Request& request, CallRes
   }
   const rest::Header& header = outcome.response->header;
   vnlog::Infof("Response Headers: %v", {HeaderText(header)});
-  vnlog::Infof("Result %d:%s", {code, body});
+  // The body is copied into the log's arguments: only when the log shows it.
+  if (vnlog::Default().threshold() <= vnlog::kInfo) vnlog::Infof("Result %d:%s", {code, body});
   // A refusal without a message must not pass for success.
   auto outcome_error = [&]() -> std::optional<Error> {
     if (auto error = MessageError(code, error_body)) return error;
@@ -82,6 +83,7 @@ CallResult DoRequest(const APIClient& api, const rest::Request& request, CallRes
     return result;
   }
   vnlog::Infof("Type : %v", {want == CallResult::Want::kDecoded ? "map" : "string"});
+  result.IsJSON = true;
   result.JSON = body;
   if (want == CallResult::Want::kDecoded) {
     try {

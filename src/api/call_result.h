@@ -25,6 +25,8 @@ struct CallResult {
   nlohmann::json Value;
   /// The response headers, set for text and binary bodies.
   rest::Header Header;
+  /// Whether the answer was JSON (its text in JSON, or handed to the request's body sink).
+  bool IsJSON = false;
   /// The outcome.
   std::optional<Error> Err;
 };

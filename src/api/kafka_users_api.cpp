@@ -1,11 +1,15 @@
 #include "api/kafka_users_api.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "api/call_result.h"
 #include "api/curl_line.h"
+#include "core/env.h"
+#include "log/trace_printer.h"
 #include "log/vnlog.h"
+#include "rest/limits.h"
 #include "rest/request.h"
 #include "rest/url_query.h"
 #include "rest/url_text.h"
@@ -33,9 +37,9 @@ Result<std::string> BodyText(const T& record) {
   }
 }
 
-// Traces the call, sends it through the common handler and gives the answer text.
-Result<std::string> Send(const APIClient& api, std::string_view method, const std::string& url,
-                         const std::optional<std::string>& body, CallResult::Want want) {
+// Traces the call and builds its request.
+rest::Request Traced(std::string_view method, const std::string& url,
+                     const std::optional<std::string>& body) {
   vnlog::Infof("Kafkauser API endpoint : %s", {rest::RedactedUrl(url)});
   vnlog::Infof(
       "%s",
@@ -44,9 +48,26 @@ Result<std::string> Send(const APIClient& api, std::string_view method, const st
                 body)});
   rest::Request request(url, std::string(method));
   if (body) request.Body(*body);
-  CallResult result = DoRequest(api, request, want);
+  return request;
+}
+
+// Traces the call, sends it through the common handler and gives the answer text.
+Result<std::string> Send(const APIClient& api, std::string_view method, const std::string& url,
+                         const std::optional<std::string>& body, CallResult::Want want) {
+  CallResult result = DoRequest(api, Traced(method, url, body), want);
   if (result.Err) return Fail(*result.Err);
   return std::move(result.JSON);
+}
+
+// The user list of a text held whole, read as a streamed one is (without a JSON tree).
+Result<KafkauserList> ReadKafkauserList(std::string_view text) {
+  KafkauserList list;
+  KafkauserListStream stream([&list](KafkauserListItem&& user) { list.push_back(std::move(user)); },
+                             UINT64_MAX);
+  Status read = stream.Feed(text);
+  if (read) read = stream.Finish();
+  if (!read) return Fail(read.error());
+  return list;
 }
 
 // The answer text together with its record (an empty answer leaves the record empty).
@@ -66,7 +87,24 @@ Result<Answer<T>> Decoded(Result<std::string> text, Result<T> (*decode)(std::str
 
 Result<Answer<KafkauserList>> ListKafkaUsers(const APIClient& api) {
   return Decoded(Send(api, "GET", api.Url(kUsersPath), std::nullopt, CallResult::Want::kText),
-                 DecodeKafkauserList);
+                 ReadKafkauserList);
+}
+
+Result<bool> VisitKafkaUsers(const APIClient& api, const KafkauserVisitor& visit) {
+  if (vnlog::Default().threshold() <= vnlog::kInfo || !trace::CurrentPrinter()->Discards()) {
+    auto users = ListKafkaUsers(api);
+    if (!users) return Fail(users.error());
+    for (KafkauserListItem& user : users->value) visit(std::move(user));
+    return true;
+  }
+  KafkauserListStream stream(visit, rest::LimitsFrom(ProcessEnvironment()).answer_bytes);
+  rest::Request request = Traced("GET", api.Url(kUsersPath), std::nullopt);
+  request.BodyTo([&stream](std::string_view piece) { return stream.Feed(piece); });
+  CallResult result = DoRequest(api, request, CallResult::Want::kText);
+  if (result.Err) return Fail(*result.Err);
+  if (!result.IsJSON) return false;
+  if (Status read = stream.Finish(); !read) return Fail(read.error());
+  return true;
 }
 
 Result<Answer<Kafkauser>> GetKafkaUser(const APIClient& api, std::string_view name) {

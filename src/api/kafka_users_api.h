@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/api_client.h"
+#include "api/kafka_user_list.h"
 #include "api/models/kafka_user.h"
 #include "api/operation.h"
 #include "core/result.h"
@@ -15,6 +16,10 @@ namespace vn::api {
 
 /// GET /strimzi/kafkauser: every Kafka user.
 Result<Answer<KafkauserList>> ListKafkaUsers(const APIClient& api);
+/// ListKafkaUsers for a table: each user handed to `visit` as the answer arrives (a logged or
+/// traced answer is read whole, to be shown). False, whatever was visited, when the answer was
+/// not JSON: such an answer holds no users.
+Result<bool> VisitKafkaUsers(const APIClient& api, const KafkauserVisitor& visit);
 /// GET /strimzi/kafkauser/{name}: one Kafka user with its ACLs.
 Result<Answer<Kafkauser>> GetKafkaUser(const APIClient& api, std::string_view name);
 /// POST /strimzi/ui/kafkauser: creates a Kafka user from a role and resource bindings.

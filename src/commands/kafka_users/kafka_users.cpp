@@ -23,24 +23,31 @@ void KafkaUsersCmd(CommandEnv& env) {
         return std::vector<TracedFlag>{{"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
   if (!config) return;
-  auto users = api::ListKafkaUsers(env.api());
-  if (!users) {
-    ReportReadFailure(env.ui, users.error());
-    return;
-  }
   if (config->Json) {
+    auto users = api::ListKafkaUsers(env.api());
+    if (!users) {
+      ReportReadFailure(env.ui, users.error());
+      return;
+    }
     PrintJson(env.ui, users->json);
     return;
   }
-  if (users->value.empty()) {
+  // The users go into the table as the answer arrives.
+  ui::Table table =
+      env.ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
+                    T("KAFKAUSER_AUTHORIZATION_HEADER")});
+  std::size_t rows = 0;
+  Result<bool> listed = api::VisitKafkaUsers(env.api(), [&](api::KafkauserListItem&& user) {
+    table.Add({user.name, user.authentication, user.authorization});
+    ++rows;
+  });
+  if (!listed) {
+    ReportReadFailure(env.ui, listed.error());
+    return;
+  }
+  if (!*listed || rows == 0) {
     env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
   } else {
-    ui::Table table =
-        env.ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
-                      T("KAFKAUSER_AUTHORIZATION_HEADER")});
-    for (const api::KafkauserListItem& user : users->value) {
-      table.Add({user.name, user.authentication, user.authorization});
-    }
     table.Print();
   }
   env.ui.Ok();
