@@ -14,6 +14,7 @@
 #include "rest/curl_library.h"
 #include "rest/limits.h"
 #include "rest/proxy.h"
+#include "rest/transfer_observer.h"
 #include "rest/trust.h"
 #include "rest/url_text.h"
 
@@ -354,6 +355,19 @@ void SetBlob(OptionSetter& set, CURLoption option, const std::string& pem) {
   set(option, &blob);
 }
 
+// libcurl's progress callback, for the observer in force: nothing is counted without one.
+int OnProgress(void* user, curl_off_t receive_total, curl_off_t received, curl_off_t send_total,
+               curl_off_t sent) {
+  const auto* observer = static_cast<const TransferObserver*>(user);
+  auto bytes = [](curl_off_t n) { return n > 0 ? static_cast<std::uint64_t>(n) : 0; };
+  try {
+    (*observer)({bytes(received), bytes(receive_total), bytes(sent), bytes(send_total)});
+  } catch (...) {
+    // A progress line that cannot be drawn is no reason to stop the transfer.
+  }
+  return 0;
+}
+
 // The certificates the environment names replace the system's, both the bundle and the
 // directory: what is not named is not trusted.
 void SetTrusted(OptionSetter& set, const TrustedCertificates& trusted) {
@@ -488,6 +502,11 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
     set(CURLOPT_SSLKEYTYPE, "PEM");
   } else if (!options.key_file.empty()) {
     set(CURLOPT_SSLKEY, options.key_file.c_str());
+  }
+  if (const TransferObserver* observer = CurrentTransferObserver()) {
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
+    set(CURLOPT_XFERINFODATA, observer);
   }
   set(CURLOPT_SSL_VERIFYPEER, options.insecure_skip_verify ? 0L : 1L);
   set(CURLOPT_SSL_VERIFYHOST, options.insecure_skip_verify ? 0L : 2L);

@@ -1,5 +1,6 @@
 #include "ui/process_streams.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +113,18 @@ void WriteRaw(std::ostream& stream, std::string_view bytes) {
   } else {
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
+}
+
+bool IsTerminal(const std::ostream& stream) {
+  const auto* output = dynamic_cast<const FdOutput*>(stream.rdbuf());
+  return output != nullptr && ::isatty(output->fd()) == 1;
+}
+
+int TerminalColumns(const std::ostream& stream) {
+  const auto* output = dynamic_cast<const FdOutput*>(stream.rdbuf());
+  winsize size{};
+  if (output == nullptr || ::ioctl(output->fd(), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 }  // namespace vn::ui

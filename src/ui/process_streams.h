@@ -25,6 +25,7 @@ class FdOutput : public std::streambuf {
   void Finish();
   /// The errno of the first write that failed, 0 when none did.
   int error() const { return error_; }
+  int fd() const { return fd_; }
 
  protected:
   int_type overflow(int_type c) override;
@@ -56,5 +57,12 @@ int FinishProcessStreams();
 
 /// Writes `bytes` to `stream` unescaped when it is on an FdOutput, else as usual.
 void WriteRaw(std::ostream& stream, std::string_view bytes);
+
+/// Whether `stream` writes to a terminal: on an FdOutput whose descriptor is one. An injected
+/// stream (a test's) never is.
+bool IsTerminal(const std::ostream& stream);
+
+/// The width of the terminal behind `stream` in columns, 0 when unknown.
+int TerminalColumns(const std::ostream& stream);
 
 }  // namespace vn::ui

@@ -64,6 +64,8 @@ class UI {
   void Warn(std::string_view format, const FormatArgs& values = {});
   /// The output stream.
   std::ostream& Writer() { return *out_; }
+  /// The error stream.
+  std::ostream& ErrorWriter() { return *err_; }
   /// Writes out what the output stream holds and tells whether a write to it has failed (the
   /// reader went away, the disk is full): a listing or a stream stops there, since nothing
   /// more it prints can arrive.

@@ -33,10 +33,10 @@ class TlsInstance {
       res.set_content(R"([{"name":"orders","partition_count":1,"replication_factor":1}])",
                       "application/json");
     });
-    server_.Get("/admin/certificates", [ca = pki.ca_pem](const httplib::Request&,
-                                                         httplib::Response& res) {
-      res.set_content(ca, "text/plain");
-    });
+    server_.Get("/admin/certificates",
+                [ca = pki.ca_pem](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(ca, "text/plain");
+                });
     server_.Get("/groups/default/artifacts", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(
           R"({"artifacts":[{"id":"s1","name":"s1","type":"AVRO","state":"ENABLED"}],"count":1})",

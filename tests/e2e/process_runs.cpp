@@ -91,6 +91,8 @@ TerminalRun RunOnTerminals(const PluginHome& home, const std::vector<std::string
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // Files a command writes (an export, a certificate) go into the home, as for Run.
+  posix_spawn_file_actions_addchdir_np(&actions, home.dir().c_str());
   posix_spawn_file_actions_adddup2(&actions, out_slave, 1);
   posix_spawn_file_actions_adddup2(&actions, err_slave, 2);
   posix_spawn_file_actions_addclose(&actions, out_slave);

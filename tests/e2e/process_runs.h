@@ -44,8 +44,8 @@ struct TerminalRun {
   std::string err;
 };
 
-/// Runs the plug-in with `args` with standard output and standard error on terminals, and
-/// standard input empty.
+/// Runs the plug-in with `args` in the home's directory with standard output and standard error
+/// on terminals, and standard input empty.
 TerminalRun RunOnTerminals(const PluginHome& home, const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& env = {});
 

@@ -6,6 +6,7 @@
 #include "commands/certificates/pem.h"
 #include "commands/common/command_trace.h"
 #include "commands/common/output_file.h"
+#include "commands/common/transfer_progress.h"
 #include "core/base64.h"
 #include "core/strings.h"
 #include "i18n/i18n.h"
@@ -58,8 +59,10 @@ void CertificatesCmd(CommandEnv& env) {
   if (!path) return;
 
   bool binary = *format == "p12" || *format == "jks";
-  api::CallResult answer = api::GetCertificates(env.api(), config->OperatorBased,
-                                                binary ? "application/octet-stream" : "text/plain");
+  api::CallResult answer = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
+    return api::GetCertificates(env.api(), config->OperatorBased,
+                                binary ? "application/octet-stream" : "text/plain");
+  });
   if (answer.Err) {
     if (answer.Err->status_code == 404) {
       env.ui.Failed(T("COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}}));

@@ -12,6 +12,7 @@
 #include "api/schema_registry/artifact_listing.h"
 #include "api/schema_registry/schema_registry.h"
 #include "commands/common/output_file.h"
+#include "commands/common/transfer_progress.h"
 #include "commands/common/trace_setup.h"
 #include "commands/schemas/schema_shared.h"
 #include "commands/schemas/schemas_commands.h"
@@ -150,10 +151,12 @@ void SchemasExportCmd(CommandEnv& env) {
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
 
   std::optional<Error> write_error;
-  api::CallResult result = api::schemas::Export(env.api(), [&](std::string_view piece) -> Status {
-    Status written = file->Write(piece);
-    if (!written) write_error = written.error();
-    return written;
+  api::CallResult result = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
+    return api::schemas::Export(env.api(), [&](std::string_view piece) -> Status {
+      Status written = file->Write(piece);
+      if (!written) write_error = written.error();
+      return written;
+    });
   });
   if (write_error) {
     ReportOutputFileFailure(env.ui, *path, *write_error, messages);
@@ -233,7 +236,8 @@ void SchemasImportCmd(CommandEnv& env) {
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
     return;
   }
-  api::CallResult result = api::schemas::Import(env.api(), std::move(*body));
+  api::CallResult result = WithTransferProgress(
+      env.ui, Transfer::kUpload, [&] { return api::schemas::Import(env.api(), std::move(*body)); });
   if (result.Err) {
     vnlog::Error({result.Err->message});
     ReportRegistryFailure(env.ui, *result.Err, "schemas-import");
