@@ -12,8 +12,8 @@ namespace vn::i18n {
 /// One catalog message: id and translation.
 using CatalogEntry = std::pair<std::string, std::string>;
 
-/// Parses a catalog file: a JSON array of objects with the text members "id" and "translation"
-/// (other members are ignored). Entries keep the order of the file.
+/// Parses a catalog file (at build time): a JSON array of objects with the text members "id" and
+/// "translation" (other members are ignored). Entries keep the order of the file.
 Result<std::vector<CatalogEntry>> ParseCatalog(std::string_view json);
 
 }  // namespace vn::i18n

@@ -5,47 +5,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/utf8.h"
+
 namespace vn {
 
 namespace {
-
-// Decodes one UTF-8 sequence at `pos`; an invalid byte gives -1 and a length of 1.
-int32_t DecodeRune(std::string_view s, size_t pos, size_t* length) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(pos);
-  *length = 1;
-  if (b0 < 0x80) return b0;
-  int need = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-  if (need < 0 || b0 > 0xF4 || pos + need >= s.size()) return -1;
-  int32_t rune = b0 & (0x3F >> need);
-  for (int i = 1; i <= need; ++i) {
-    unsigned char b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) return -1;
-    rune = (rune << 6) | (b & 0x3F);
-  }
-  static constexpr int32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (rune < kMin[need] || rune > 0x10FFFF || (rune >= 0xD800 && rune <= 0xDFFF)) return -1;
-  *length = need + 1;
-  return rune;
-}
-
-void AppendRune(std::string& out, int32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
 
 // Runes that quoting writes as escapes although they are valid: controls, spaces other than
 // the ASCII one, line and paragraph separators, common format characters, private use and
@@ -98,7 +62,7 @@ void AppendEscaped(std::string& out, int32_t r, char quote) {
     out += '\\';
     out += quote;
   } else if (IsPrintable(r)) {
-    AppendRune(out, r);
+    AppendUtf8(out, r);
   } else if (r < 0x80) {
     std::snprintf(buf, sizeof(buf), "\\x%02x", static_cast<unsigned>(r));
     out += buf;
@@ -115,8 +79,9 @@ void AppendEscaped(std::string& out, int32_t r, char quote) {
 std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (size_t pos = 0; pos < s.size();) {
-    size_t length = 1;
-    int32_t r = DecodeRune(s, pos, &length);
+    CodePoint point = DecodeUtf8(s, pos);
+    int32_t r = point.value;
+    size_t length = point.length;
     if (r < 0) {
       char buf[8];
       std::snprintf(buf, sizeof(buf), "\\x%02x", static_cast<unsigned char>(s[pos]));
@@ -208,8 +173,7 @@ struct Spec {
 };
 
 std::string Pad(std::string text, const Spec& spec, bool numeric) {
-  size_t runes = 0;
-  for (unsigned char c : text) runes += (c & 0xC0) != 0x80;
+  size_t runes = CountCodePoints(text);
   if (spec.width < 0 || runes >= static_cast<size_t>(spec.width)) return text;
   size_t fill = spec.width - runes;
   if (spec.minus) return text + std::string(fill, ' ');
@@ -224,9 +188,7 @@ std::string TruncateRunes(const std::string& text, int precision) {
   if (precision < 0) return text;
   size_t pos = 0;
   for (int n = 0; n < precision && pos < text.size(); ++n) {
-    size_t length = 1;
-    DecodeRune(text, pos, &length);
-    pos += length;
+    pos += DecodeUtf8(text, pos).length;
   }
   return text.substr(0, pos);
 }
@@ -338,8 +300,7 @@ std::string Sprintf(std::string_view format, const FormatArgs& args) {
       out += "%!(NOVERB)";
       break;
     }
-    size_t verb_length = 1;
-    DecodeRune(format, pos, &verb_length);
+    size_t verb_length = DecodeUtf8(format, pos).length;
     std::string_view verb = format.substr(pos, verb_length);
     pos += verb_length;
     if (verb == "%") {

@@ -6,6 +6,7 @@
 #include <spanstream>
 
 #include "core/json_nesting.h"
+#include "core/utf8.h"
 #include "i18n/printf.h"
 #include "rest/limits.h"
 #include "rest/trace_transport.h"
@@ -16,17 +17,13 @@ namespace {
 
 // Length of the Unicode white-space character at the start of `text`, 0 when there is none.
 size_t SpaceLength(std::string_view text) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   if (text.empty()) return 0;
-  unsigned char c = byte(0);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c == 0xc2 && text.size() >= 2 && (byte(1) == 0x85 || byte(1) == 0xa0)) return 2;
-  if (text.size() < 3) return 0;
-  unsigned code = ((c & 0x0fu) << 12) | ((byte(1) & 0x3fu) << 6) | (byte(2) & 0x3fu);
-  if ((c & 0xf0) != 0xe0 || (byte(1) & 0xc0) != 0x80 || (byte(2) & 0xc0) != 0x80) return 0;
-  bool space = code == 0x1680 || (code >= 0x2000 && code <= 0x200a) || code == 0x2028 ||
-               code == 0x2029 || code == 0x202f || code == 0x205f || code == 0x3000;
-  return space ? 3 : 0;
+  CodePoint point = DecodeUtf8(text);
+  std::int32_t c = point.value;
+  bool space = c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+               (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+               c == 0x205F || c == 0x3000;
+  return space ? point.length : 0;
 }
 
 bool AllSpace(std::string_view text) {
