@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "core/atomic_file.h"
 
@@ -37,30 +35,55 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("open " + path + ": " + std::strerror(errno));
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) return Fail("read " + path + ": " + std::strerror(errno));
-  return std::move(data).str();
+namespace {
+
+std::string TooLargeText(const std::string& path, std::uint64_t max_bytes) {
+  std::uint64_t mib = max_bytes >> 20;
+  return "read " + path + ": larger than " +
+         (mib > 0 && (max_bytes & ((1u << 20) - 1)) == 0 ? std::to_string(mib) + " MiB"
+                                                          : std::to_string(max_bytes) + " bytes");
 }
 
-Result<std::optional<std::string>> ReadRegularFile(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+// Opens `path` for reading whole: without waiting (a FIFO would wait for a writer), and only
+// when it is a regular file of at most `max_bytes`. -1 with `missing` set when nothing is there.
+Result<int> OpenRegularFile(const std::string& path, std::uint64_t max_bytes, bool& missing) {
+  missing = false;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT) {
+      missing = true;
+      return -1;
+    }
     return Fail("open " + path + ": " + std::strerror(errno));
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    bool directory = S_ISDIR(st.st_mode);
+  auto fail = [fd](std::string text) {
     ::close(fd);
-    return Fail("read " + path + ": " + (directory ? std::strerror(EISDIR) : "not a regular file"));
+    return Fail(std::move(text));
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("stat " + path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return fail("read " + path + ": " +
+                (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
   }
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) return fail(TooLargeText(path, max_bytes));
+  // A regular file never blocks; the flag goes so that reading behaves as usual all the same.
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> ReadRegularFile(const std::string& path,
+                                                   std::uint64_t max_bytes) {
+  bool missing = false;
+  Result<int> opened = OpenRegularFile(path, max_bytes, missing);
+  if (!opened) return Fail(opened.error());
+  if (missing) return std::nullopt;
+  int fd = *opened;
   std::string text;
-  if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
   char buf[8192];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -68,13 +91,34 @@ Result<std::optional<std::string>> ReadRegularFile(const std::string& path) {
       if (errno == EINTR) continue;
       std::string error = "read " + path + ": " + std::strerror(errno);
       ::close(fd);
-      return Fail(error);
+      return Fail(std::move(error));
     }
     if (n == 0) break;
+    // A file still growing as it is read is held to the same bound.
+    if (text.size() + static_cast<size_t>(n) > max_bytes) {
+      ::close(fd);
+      return Fail(TooLargeText(path, max_bytes));
+    }
     text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return text;
+}
+
+Status CheckRegularFile(const std::string& path, std::uint64_t max_bytes) {
+  bool missing = false;
+  Result<int> opened = OpenRegularFile(path, max_bytes, missing);
+  if (!opened) return Fail(opened.error());
+  if (missing) return Fail("open " + path + ": " + std::strerror(ENOENT));
+  ::close(*opened);
+  return {};
+}
+
+Result<std::string> ReadFile(const std::string& path, std::uint64_t max_bytes) {
+  Result<std::optional<std::string>> text = ReadRegularFile(path, max_bytes);
+  if (!text) return Fail(text.error());
+  if (!*text) return Fail("open " + path + ": " + std::strerror(ENOENT));
+  return std::move(**text);
 }
 
 Status MakeDirs(const std::string& path, unsigned mode) {

@@ -6,13 +6,17 @@
 namespace vn::kube {
 namespace {
 
-Status CheckReadable(const std::string& path, const std::string& what, const std::string& owner) {
-  if (path.empty()) return {};
+// The content of a file the kubeconfig names (empty for no name). It is read here, once and
+// through the checked reader, and handed on as its content: the TLS library never opens a
+// FIFO or a device in its place.
+Result<std::string> ReadNamed(const std::string& path, const std::string& what,
+                              const std::string& owner) {
+  if (path.empty()) return std::string();
   auto data = ReadFile(path);
   if (!data)
     return Fail("unable to read " + what + " " + path + " for " + owner + " due to " +
                 data.error().message);
-  return {};
+  return data;
 }
 
 Status CheckExec(const ExecConfig& exec, const std::string& user) {
@@ -63,12 +67,13 @@ Result<ClientConfig> ClientConfigForContext(const KubeConfig& config, std::strin
         "invalid configuration: specifying a root certificates file with the insecure "
         "flag is not allowed for " +
         cluster_owner);
-  if (c.certificate_authority_data.empty()) {
-    if (auto s = CheckReadable(c.certificate_authority, "certificate-authority", cluster_owner); !s)
-      return Fail("invalid configuration: " + s.error().message);
-    out.ca_file = c.certificate_authority;
-  }
   out.ca_pem = c.certificate_authority_data;
+  if (c.certificate_authority_data.empty()) {
+    auto pem = ReadNamed(c.certificate_authority, "certificate-authority", cluster_owner);
+    if (!pem) return Fail("invalid configuration: " + pem.error().message);
+    out.ca_file = c.certificate_authority;
+    out.ca_pem = std::move(*pem);
+  }
   out.insecure_skip_tls_verify = c.insecure_skip_tls_verify;
   out.proxy_url = c.proxy_url;
   out.tls_server_name = c.tls_server_name;
@@ -90,18 +95,20 @@ Result<ClientConfig> ClientConfigForContext(const KubeConfig& config, std::strin
   if (has_token && has_basic)
     return Fail("invalid configuration: more than one authentication method found for " +
                 user_owner + "; found [token basicAuth], only one is allowed");
-  if (u.client_certificate_data.empty()) {
-    if (auto s = CheckReadable(u.client_certificate, "client-cert", user_owner); !s)
-      return Fail("invalid configuration: " + s.error().message);
-    out.client_cert_file = u.client_certificate;
-  }
-  if (u.client_key_data.empty()) {
-    if (auto s = CheckReadable(u.client_key, "client-key", user_owner); !s)
-      return Fail("invalid configuration: " + s.error().message);
-    out.client_key_file = u.client_key;
-  }
   out.client_cert_pem = u.client_certificate_data;
   out.client_key_pem = u.client_key_data;
+  if (u.client_certificate_data.empty()) {
+    auto pem = ReadNamed(u.client_certificate, "client-cert", user_owner);
+    if (!pem) return Fail("invalid configuration: " + pem.error().message);
+    out.client_cert_file = u.client_certificate;
+    out.client_cert_pem = std::move(*pem);
+  }
+  if (u.client_key_data.empty()) {
+    auto pem = ReadNamed(u.client_key, "client-key", user_owner);
+    if (!pem) return Fail("invalid configuration: " + pem.error().message);
+    out.client_key_file = u.client_key;
+    out.client_key_pem = std::move(*pem);
+  }
   bool has_cert = !out.client_cert_file.empty() || !out.client_cert_pem.empty();
   bool has_key = !out.client_key_file.empty() || !out.client_key_pem.empty();
   if (has_cert != has_key)

@@ -11,8 +11,9 @@
 namespace vn::kube {
 
 /// What one connection to the Kubernetes API needs, taken from one kubeconfig context. Trusted
-/// authorities and client credentials come either as a file path or as PEM bytes (`*_pem`, which
-/// wins when both are set); the bearer token of a `tokenFile` is already read into `bearer_token`.
+/// authorities and client credentials come as PEM bytes (`*_pem`): a file the kubeconfig names
+/// is already read into them, its path kept in `*_file`; the bearer token of a `tokenFile` is
+/// already read into `bearer_token`.
 struct ClientConfig {
   std::string context;
   std::string namespace_name;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/files.h"
 #include "core/strings.h"
 #include "i18n/i18n.h"
 #include "rest/curl_library.h"
@@ -489,6 +490,11 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
     set(CURLOPT_CAINFO, options.ca_file.c_str());
     set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
   } else if (!trusted.FromSystem()) {
+    // The bundle is read by the TLS library by its name: a FIFO there would hold the request.
+    if (!trusted.file.empty()) {
+      if (Status bundle = CheckRegularFile(trusted.file); !bundle)
+        return Fail(RequestError(hop.method, hop.url, bundle.error().message));
+    }
     SetTrusted(set, trusted);
   }
   if (!options.cert_pem.empty()) {

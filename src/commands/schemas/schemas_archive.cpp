@@ -84,7 +84,7 @@ std::optional<OutputPath> PrepareExportPath(ui::UI& ui, const config::Config& co
 class FileBody {
  public:
   static Result<rest::BodySource> Open(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(SystemError("open", path));
     auto file = std::shared_ptr<FileBody>(new FileBody(fd, path));
     struct stat st {};
@@ -204,6 +204,14 @@ void SchemasImportCmd(CommandEnv& env) {
           T("SCHEMAS_IMPORT_EXISTING_FILE_ERROR",
             {{"Filename", file}, {"Error", "lstat " + file + ": " + std::strerror(errno)}}));
     }
+    return;
+  }
+
+  // The archive is read from start to end twice: a FIFO would wait for a writer, a device
+  // would never end.
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\nread " +
+                  file + ": not a regular file");
     return;
   }
 
