@@ -200,6 +200,30 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// Makes room in `body` for `bytes` more, within `limit` (which the caller has checked). Doubling
+// the buffer copies it while both are held: just below the limit that costs twice the limit.
+// Past kDoublingEnd the buffer is taken to the limit at once instead, which costs address space
+// but no memory until it is written, so the peak stays near what is received.
+constexpr std::uint64_t kDoublingEnd = 64 << 20;
+
+void GrowFor(std::string& body, std::size_t bytes, std::uint64_t limit) {
+  std::uint64_t needed = std::uint64_t{body.size()} + bytes;
+  if (needed <= body.capacity()) return;
+  std::uint64_t doubled = std::max<std::uint64_t>(needed, 2 * std::uint64_t{body.capacity()});
+  if (doubled <= kDoublingEnd) {
+    body.reserve(static_cast<std::size_t>(doubled));
+    return;
+  }
+  try {
+    body.reserve(static_cast<std::size_t>(std::max(needed, limit)));
+  } catch (const std::bad_alloc&) {
+    // No address space for the whole limit (one set very high): grow as usual.
+    body.reserve(static_cast<std::size_t>(doubled));
+    return;
+  }
+  AdviseHugePages(body);
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   size_t bytes = size * count;
@@ -231,6 +255,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   try {
+    GrowFor(response.body, bytes, failed ? kMaxErrorBodyBytes : exchange->answer_limit);
     response.body.append(data, bytes);
   } catch (const std::exception& e) {
     exchange->callback_error = e.what();

@@ -152,6 +152,53 @@ TEST(AnswerSizeTest, AnswersHeldInMemoryStopAtTheLimit) {
   }
 }
 
+// `count` MiB of spaces compressed as one gzip stream, without holding them.
+std::string GzipSpaces(std::size_t count) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string mib(1u << 20, ' ');
+  std::string out;
+  char buffer[1 << 16];
+  for (std::size_t i = 0; i <= count; ++i) {
+    z.next_in = reinterpret_cast<Bytef*>(mib.data());
+    z.avail_in = i < count ? static_cast<uInt>(mib.size()) : 0;
+    int flush = i < count ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, flush);
+      out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(AnswerSizeTest, TheLimitCostsNoMoreThanItself) {
+  // 1 GiB unpacked from about 1 MB. The buffer starts at the announced (packed) length and
+  // doubles from there; the limit is set just above one of its sizes, where one more doubling
+  // would hold the buffer twice during its copy.
+  const std::string bomb = GzipSpaces(1024);
+  const std::uint64_t limit = bomb.size() * std::uint64_t{256} + (1u << 20);
+  const std::string answer =
+      AnswerHead(200, "Content-Type: application/json\r\nContent-Encoding: gzip\r\n"
+                      "Content-Length: " +
+                          std::to_string(bomb.size()) + "\r\n") +
+      bomb;
+  ScriptedServer server([&answer](ScriptedServer::Connection& c) {
+    if (!c.ReadRequest().empty()) c.Send(answer);
+  });
+  PluginHome home;
+  home.WriteScramConfig(server.url());
+  MeasuredRun measured = RunMeasured(
+      home, {"groups"}, {.env = {{"VN_MAX_ANSWER_BYTES", std::to_string(limit)}}, .limit_mib = 4096});
+  EXPECT_EQ(measured.run.err,
+            ApiFailure("Get \"" + server.url() +
+                       "/admin/consumergroups?page=1\": the answer is larger than the limit of " +
+                       std::to_string(limit) + " bytes (VN_MAX_ANSWER_BYTES sets it)"));
+  EXPECT_LT(measured.max_rss_kib, static_cast<long>(limit / 1024) + 64 * 1024);
+}
+
 TEST(AnswerSizeTest, AnEndlessErrorBodyIsCutAndShownShort) {
   ScriptedServer server(
       Endless(AnswerHead(500, "Content-Type: text/plain\r\nConnection: close\r\n"),
