@@ -4,8 +4,8 @@
 #include "api/certificates_api.h"
 #include "commands/certificates/certificates_commands.h"
 #include "commands/certificates/pem.h"
-#include "commands/common/command_trace.h"
 #include "commands/common/output_file.h"
+#include "commands/common/trace_setup.h"
 #include "commands/common/transfer_progress.h"
 #include "core/base64.h"
 #include "core/strings.h"
@@ -51,7 +51,8 @@ std::optional<std::string> CheckFormat(ui::UI& ui, std::string_view given, bool 
 void CertificatesCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
-  StartCommandTrace(env, "certificates", config->Trace, {"format", "trace"});
+  StartTrace(env, "certificates", env.cli.command_name(), config->Trace,
+             ParsedFlagValues(env.cli, {"format", "trace"}));
   std::optional<std::string> format = CheckFormat(env.ui, config->Format, config->OperatorBased);
   if (!format) return;
   std::string name = config->File.empty() ? "vn-cert." + *format : config->File;

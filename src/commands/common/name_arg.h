@@ -13,6 +13,13 @@ namespace vn::commands {
 /// positional argument; otherwise the first positional argument.
 std::string NameFlagOrFirstArg(const cli::Context& cli, std::string_view flag = "name");
 
+/// The "[--flag] VALUE" rule of the registry commands: nothing to do when the flag's value is
+/// `given`; otherwise the one positional argument goes `into` the value (logged as "Single
+/// argument is treated as the <what> - using ..." when `what` is not empty), and anything but
+/// exactly one is refused with `missing_id` (failure output, false).
+bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
+                      std::string_view what = {});
+
 /// The topic name of a topic command by the rule above; an empty name is refused with
 /// TOPIC_ARG_NAME_REQUIRED (failure output) and gives nothing.
 std::optional<std::string> RequireTopicName(CommandEnv& env);

@@ -1,8 +1,8 @@
 #include "commands/connectors/connector_config.h"
 
 #include "api/connectors_api.h"
-#include "commands/common/command_trace.h"
 #include "commands/common/output_file.h"
+#include "commands/common/trace_setup.h"
 #include "commands/connectors/connectors_commands.h"
 #include "core/strings.h"
 #include "i18n/i18n.h"
@@ -168,7 +168,8 @@ void WriteConfigFile(CommandEnv& env, const config::Config& config, const std::s
 void RunConnectorConfig(CommandEnv& env, ConnectorKind kind) {
   std::optional<config::Config> config = LoadConfig(env);
   if (!config) return;
-  StartCommandTrace(env, "connectors", config->Trace, kTraceFlags);
+  StartTrace(env, "connectors", env.cli.command_name(), config->Trace,
+             ParsedFlagValues(env.cli, kTraceFlags));
   api::VexaConnectorConfigRequest request = connectors::BuildRequest(*config, kind);
   std::vector<std::string_view> missing = connectors::MissingSettings(request, kind);
   if (!connectors::ValidMaxTasks(request.MaxTasks)) {

@@ -15,8 +15,7 @@ std::optional<config::Config> StartKafkaUserCommand(
   if (auth::CheckIfScramIsSupported(env.context.PluginConfig(), env.ui, command)) {
     return std::nullopt;
   }
-  vnlog::SetContextName(std::string(log_context));
-  SetUpTrace(env, *config, command, traced(*config));
+  StartTrace(env, log_context, command, config->Trace, traced(*config));
   return config;
 }
 

@@ -3,6 +3,7 @@
 
 #include "api/rest_error.h"
 #include "api/schema_registry/schema_registry.h"
+#include "commands/common/name_arg.h"
 #include "commands/common/trace_setup.h"
 #include "commands/schemas/schema_shared.h"
 #include "commands/schemas/schemas_commands.h"
@@ -40,7 +41,7 @@ std::string TargetState(const CommandEnv& env) {
 void SchemaModifyCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
   if (!config) return;
-  SetUpTrace(env, *config, "schema-modify",
+  StartTrace(env, "schema-modify", "schema-modify", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
               {"enable", BoolText(config->Enable)},
@@ -48,14 +49,9 @@ void SchemaModifyCmd(CommandEnv& env) {
               {"deprecate", BoolText(config->Deprecate)},
               {"comment", config->Comment},
               {"trace", config->Trace}});
-  vnlog::SetContextName("schema-modify");
-  if (!env.cli.IsSet("name")) {
-    if (env.cli.NArg() != 1) {
-      env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-      return;
-    }
-    config->Name = env.cli.Arg(0);
-    vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
+  if (!TakeSoleArgument(env, env.cli.IsSet("name"), config->Name, "SCHEMA_MISSING_ARG_NAME",
+                        "schema name")) {
+    return;
   }
   const std::string& name = config->Name;
   if (RefuseConflicts(env)) return;

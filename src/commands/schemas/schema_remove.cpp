@@ -11,10 +11,9 @@ namespace vn::commands {
 void SchemaRemoveCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
   if (!config) return;
-  SetUpTrace(
-      env, *config, "schema-remove",
+  StartTrace(
+      env, "schema-remove", "schema-remove", config->Trace,
       {{"name", config->Name}, {"trace", config->Trace}, {"force", BoolText(config->Force)}});
-  vnlog::SetContextName("schema-remove");
   if (!RequireSchemaName(env, *config)) return;
   const std::string& name = config->Name;
   vnlog::Infof("Schema name to remove : %s", {name});

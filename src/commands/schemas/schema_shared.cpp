@@ -5,6 +5,7 @@
 #include "api/rest_error.h"
 #include "api/schema_registry/registry_endpoint.h"
 #include "api/schema_registry/schema_registry.h"
+#include "commands/common/name_arg.h"
 #include "commands/common/trace_setup.h"
 #include "commands/schemas/schema_date.h"
 #include "core/files.h"
@@ -44,13 +45,9 @@ void interactivePromptsForAdd(CommandEnv& env, config::Config& config) {
 
 // The file from its flag or the one positional argument, and the version label's default.
 bool validateCreateConfig(CommandEnv& env, config::Config& config) {
-  if (config.File.empty()) {
-    if (env.cli.NArg() != 1) {
-      env.ui.Failed(T("SCHEMA_MISSING_ARG_FILE"));
-      return false;
-    }
-    config.File = env.cli.Arg(0);
-    vnlog::Infof("Single argument is treated as the file name - using %s", {config.File});
+  if (!TakeSoleArgument(env, !config.File.empty(), config.File, "SCHEMA_MISSING_ARG_FILE",
+                        "file name")) {
+    return false;
   }
   if (config.Version.empty()) {
     config.Version = kDefaultVersion;
@@ -83,8 +80,7 @@ LoadedSchema newSchemaFromConfig(CommandEnv& env, std::string_view command) {
   loaded.config = LoadConfig(env);
   if (!loaded.config) return loaded;
   config::Config& config = *loaded.config;
-  vnlog::SetContextName(std::string(command));
-  SetUpTrace(env, config, command,
+  StartTrace(env, command, command, config.Trace,
              {{"name", config.Name},
               {"file", config.File},
               {"version", config.Version},
@@ -181,13 +177,7 @@ std::optional<config::Config> LoadRegistryConfig(CommandEnv& env) {
 }
 
 bool RequireSchemaName(CommandEnv& env, config::Config& config) {
-  if (env.cli.IsSet("name")) return true;
-  if (env.cli.NArg() != 1) {
-    env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-    return false;
-  }
-  config.Name = env.cli.Arg(0);
-  return true;
+  return TakeSoleArgument(env, env.cli.IsSet("name"), config.Name, "SCHEMA_MISSING_ARG_NAME");
 }
 
 Result<std::string> AbsolutePath(std::string_view path) {

@@ -38,8 +38,8 @@ void SchemasCmd(CommandEnv& env) {
     env.ui.Failed(T("INCORRECT_USAGE"));
     return;
   }
-  SetUpTrace(env, *config, "schemas", {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
-  vnlog::SetContextName("schemas");
+  StartTrace(env, "schemas", "schemas", config->Trace,
+             {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
   vnlog::Infof("JSON output requested : %t", {config->Json});
 
   Result<api::schemas::ArtifactListing> listing =
@@ -61,12 +61,11 @@ void SchemasCmd(CommandEnv& env) {
 void SchemaCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
   if (!config) return;
-  SetUpTrace(env, *config, "schema",
+  StartTrace(env, "schema", "schema", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
               {"json", BoolText(config->Json)},
               {"trace", config->Trace}});
-  vnlog::SetContextName("schema");
   vnlog::Infof("JSON output requested : %t", {config->Json});
   if (!env.cli.IsSet("name")) {
     if (env.cli.NArg() == 0) {

@@ -11,9 +11,10 @@
 #include "api/rest_error.h"
 #include "api/schema_registry/artifact_listing.h"
 #include "api/schema_registry/schema_registry.h"
+#include "commands/common/name_arg.h"
 #include "commands/common/output_file.h"
-#include "commands/common/transfer_progress.h"
 #include "commands/common/trace_setup.h"
+#include "commands/common/transfer_progress.h"
 #include "commands/schemas/schema_shared.h"
 #include "commands/schemas/schemas_commands.h"
 #include "commands/schemas/zip_entries.h"
@@ -120,10 +121,9 @@ class FileBody {
 void SchemasExportCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
   if (!config) return;
-  SetUpTrace(
-      env, *config, "schemas-export",
+  StartTrace(
+      env, "schemas", "schemas-export", config->Trace,
       {{"file", config->File}, {"force", BoolText(config->Force)}, {"trace", config->Trace}});
-  vnlog::SetContextName("schemas");
 
   std::optional<OutputPath> path = PrepareExportPath(env.ui, *config);
   if (!path) return;
@@ -173,19 +173,14 @@ void SchemasExportCmd(CommandEnv& env) {
 }
 
 void SchemasImportCmd(CommandEnv& env) {
-  vnlog::SetContextName("schemas");
   std::optional<config::Config> config = LoadRegistryConfig(env);
   if (!config) return;
-  SetUpTrace(env, *config, "schemas-import", {{"file", config->File}, {"trace", config->Trace}});
+  StartTrace(env, "schemas", "schemas-import", config->Trace,
+             {{"file", config->File}, {"trace", config->Trace}});
 
-  // validateImportConfig: the flag, else exactly one positional argument.
-  if (config->File.empty()) {
-    if (env.cli.NArg() != 1) {
-      env.ui.Failed(T("SCHEMAS_IMPORT_MISSING_ARG_FILE"));
-      return;
-    }
-    config->File = env.cli.Arg(0);
-    vnlog::Infof("Single argument is treated as the file name - using %s", {config->File});
+  if (!TakeSoleArgument(env, !config->File.empty(), config->File, "SCHEMAS_IMPORT_MISSING_ARG_FILE",
+                        "file name")) {
+    return;
   }
   Result<std::string> absolute = AbsolutePath(config->File);
   if (!absolute) {
