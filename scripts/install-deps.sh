@@ -15,6 +15,8 @@ packages=(
   # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): Clang with
   # its sanitizer and libFuzzer runtime, and llvm-symbolizer for readable reports.
   clang-16 libclang-rt-16-dev llvm
+  # The checks of .clang-tidy on changed files (scripts/tidy.sh).
+  clang-tidy-16
 )
 
 missing=()

@@ -26,6 +26,7 @@ build=${BUILD_DIR:-build}
 # Debug information at level 1 (functions and line tables: backtraces still name file and line):
 # full information of the template-heavy tests doubles their compile time.
 cmake -S . -B "$build" -G Ninja -DVN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build"
+bash scripts/tidy.sh "$build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
