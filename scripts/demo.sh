@@ -35,7 +35,8 @@ if [[ -z ${VN_DEMO_BUILD_DIR:-} ]]; then
   cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
     -DVN_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build_dir" --target kubectl-vn vn-sim ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+# Everything the install takes (the plug-in, its completer, the manual page) and the simulator.
+cmake --build "$build_dir" ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 export PATH="$prefix/bin:$PATH"
 build_abs=$(cd "$build_dir" && pwd)
@@ -168,7 +169,9 @@ family() {
 bold "The tour: every command, family by family (ok unless marked FAILED)"
 family "Connecting"
 show=1 tour 'Namespace: +streaming' init --auth-type scram-sha-512 --username demo --password "$password"
-kubectl get varnis -A >>"$log" 2>&1 && check "kubectl get varnis -A" 'streaming +dev-cluster' "$log"
+kubectl get varnis -A >"$work/kubectl.out" 2>&1 || true
+cat "$work/kubectl.out" >>"$log"
+check "kubectl get varnis -A" '^streaming +dev-cluster ' "$work/kubectl.out"
 
 family "Cluster"
 tour 'Cluster ID' cluster
@@ -233,7 +236,9 @@ tour 'Schema Greeting modified' schema-modify Greeting --version 1 --deprecate -
 tour 'Schemas to export: 4' schemas-export --file backup/schemas.zip
 tour 'Greeting and all versions removed' schema-remove Greeting --force
 tour 'Schemas to import: 4' schemas-import backup/schemas.zip
-kubectl vn schema Greeting >>"$log" 2>&1 && check "schema Greeting is back" 'deprecated' "$log"
+kubectl vn schema Greeting >"$work/schema.out" 2>&1 || true
+cat "$work/schema.out" >>"$log"
+check "schema Greeting is back" '^1\.0\.0 +1 +Greeting +deprecated' "$work/schema.out"
 
 family "Certificates"
 tour 'Trustore password is' certificates
