@@ -189,7 +189,8 @@ TEST(InitSaveTest, ACredentialThatCannotBeSavedStopsInitBeforeAnyCheck) {
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, HasSubstr("FAILED\nUnable to save plugin config: write " +
                                  f.home.plugin_config_path() + ": File too large\n\n"));
-  EXPECT_THAT(run.err, Not(HasSubstr("OK")));
+  // A line of its own: the temporary home's random name may hold the letters.
+  EXPECT_THAT(run.err, Not(::testing::ContainsRegex("(^|\n)OK\n")));
   EXPECT_TRUE(f.server.requests().empty());
   EXPECT_EQ(f.home.ReadFile("plugins/varnis/config.json"), before);
 }

@@ -190,7 +190,8 @@ TEST(LyingPagedListingTest, ListingEndsWhenAPageBringsNothingNew) {
         EXPECT_EQ(run.err, "");
       } else {
         EXPECT_EQ(run.err, Failure("Varnis API request failed:\n" + c.failure));
-        EXPECT_THAT(run.out, Not(HasSubstr("OK")));
+        // A line of its own: the temporary home's random name may hold the letters.
+        EXPECT_THAT(run.out, Not(::testing::ContainsRegex("(^|\n)OK\n")));
       }
     }
   }
