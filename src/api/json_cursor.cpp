@@ -272,17 +272,32 @@ bool JsonCursor::Key() { return String(nullptr) && Take(':'); }
 // Containers are followed with a stack of their kinds rather than by recursion, so deep nesting
 // cannot exhaust the call stack.
 bool JsonCursor::Skip(bool plain_numbers) {
-  std::vector<char> open;  // '[' or '{' of each container entered
+  // '[' or '{' of each container entered: the first levels in place, deeper ones on the heap.
+  constexpr std::size_t kInPlace = 32;
+  char shallow[kInPlace];
+  std::vector<char> deep;
+  std::size_t depth = 0;
+  auto push = [&](char c) {
+    if (depth < kInPlace) {
+      shallow[depth] = c;
+    } else {
+      deep.push_back(c);
+    }
+    ++depth;
+  };
+  auto top = [&] { return depth <= kInPlace ? shallow[depth - 1] : deep.back(); };
+  auto pop = [&] {
+    if (depth > kInPlace) deep.pop_back();
+    --depth;
+  };
   while (true) {
     SkipSpace();
     if (p_ >= s_.size()) return false;
     char c = s_[p_];
     if (c == '[' || c == '{') {
       ++p_;
-      open.push_back(c);
-      if (Take(c == '[' ? ']' : '}')) {
-        open.pop_back();
-      } else {
+      if (!Take(c == '[' ? ']' : '}')) {
+        push(c);
         if (c == '{' && !Key()) return false;
         continue;
       }
@@ -302,15 +317,15 @@ bool JsonCursor::Skip(bool plain_numbers) {
       return false;
     }
     // After a value: the next element, or the end of one or more containers.
-    while (!open.empty()) {
+    while (depth > 0) {
       if (Take(',')) {
-        if (open.back() == '{' && !Key()) return false;
+        if (top() == '{' && !Key()) return false;
         break;
       }
-      if (!Take(open.back() == '[' ? ']' : '}')) return false;
-      open.pop_back();
+      if (!Take(top() == '[' ? ']' : '}')) return false;
+      pop();
     }
-    if (open.empty()) return true;
+    if (depth == 0) return true;
   }
 }
 
