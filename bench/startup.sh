@@ -7,7 +7,8 @@
 # blocks shifts whole commands; the same commands are then also timed interleaved (every round
 # runs each once, in a random order: bench/interleave.c); the medians of both are shown, and
 # the verdict takes the interleaved one.
-# Targets: each command within 1.5 ms of the C program and under 4 MB peak RSS.
+# Targets: each command within 0.3 ms of the C program and under 4 MB peak RSS (SendMetadata,
+# which the host runs at every start, under 3 MB).
 #
 # Usage: bench/startup.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (default: build)
 # Environment: VN_BENCH_RUNS (hyperfine runs and interleaved rounds, default 200).
@@ -57,10 +58,13 @@ add() {  # LABEL PROGRAM ARGS...: the command of this build, and of the baseline
 }
 add "kubectl-vn --version" kubectl-vn --version
 add "kubectl-vn help" kubectl-vn help
+add "kubectl-vn SendMetadata" kubectl-vn SendMetadata
 add "orbctl-plugin-varnis SendMetadata" orbctl-plugin-varnis SendMetadata
 add "kubectl-vn topics --f --autocomplete" kubectl-vn topics --f --autocomplete
 completes "$work/bin" && add "kubectl_complete-vn topic --n" kubectl_complete-vn topic --n
 add "kubectl-vn topic-create --help" kubectl-vn topic-create --help
+# A command that fails before any request: the home is not initialised.
+add "kubectl-vn topics (not initialised)" kubectl-vn topics
 
 args=()
 for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
@@ -96,15 +100,16 @@ floor = {"mean": times["C program"]["mean"] * 1000, "median": times["C program"]
 print()
 print("Over C: how much longer than the C program, by hyperfine's mean and median and by the")
 print("median of the interleaved runs. Hyperfine's figures move with the machine between its")
-print("blocks, so the verdict takes the interleaved median: within 1.5 ms, and under 4 MB.")
+print("blocks, so the verdict takes the interleaved median: within 0.3 ms, and under 4 MB")
+print("(SendMetadata under 3 MB).")
 print(f"{'command':<48}{'mean ms':>8}{'± ms':>6}{'over C: mean':>13}{'median':>7}"
-      f"{'interleaved':>12}{'peak RSS KiB':>13}  target (1.5 ms, 4 MB)")
+      f"{'interleaved':>12}{'peak RSS KiB':>13}  target (0.3 ms, 4 MB)")
 for name, r in times.items():
     over = {"mean": r["mean"] * 1000 - floor["mean"],
             "median": r["median"] * 1000 - floor["median"],
             "interleaved": interleaved[name] - floor["interleaved"]}
     kib = int(rss[name])
-    met = over["interleaved"] <= 1.5 and kib < 4000
+    met = over["interleaved"] <= 0.3 and kib < (2930 if "SendMetadata" in name else 4000)
     verdict = "" if name == "C program" else ("met" if met else "NOT met")
     print(f"{name:<48}{r['mean'] * 1000:>8.2f}{r['stddev'] * 1000:>6.2f}{over['mean']:>13.2f}"
           f"{over['median']:>7.2f}{over['interleaved']:>12.2f}{kib:>13}  {verdict}")

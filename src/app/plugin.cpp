@@ -15,6 +15,7 @@
 #include "core/strings.h"
 #include "core/version.h"
 #include "i18n/i18n.h"
+#include "i18n/packed_catalog.h"
 #include "log/trace_printer.h"
 #include "log/vnlog.h"
 #include "ui/colors.h"
@@ -77,6 +78,31 @@ std::string MetadataJson(const PluginMetadata& m) {
   auto text = WriteJson(json);
   if (!text) Abort(text.error().message);
   return *text;
+}
+
+std::string SendMetadataText(const VarnisPlugin& plugin) {
+  PluginMetadata metadata = plugin.GetMetadata();
+  metadata.SDKVersion = kSDKVersion;
+  return MetadataJson(metadata);
+}
+
+}  // namespace vn::app
+
+// Defined by the build's generated metadata texts, which only the program links in.
+extern "C" [[gnu::weak]] const char* vn_prebuilt_metadata(const char* host, const char* locale,
+                                                          std::size_t* packed_size,
+                                                          std::size_t* size);
+
+namespace vn::app {
+
+std::string PrebuiltMetadata(std::string_view host, std::string_view locale) {
+  if (vn_prebuilt_metadata == nullptr) return {};
+  std::size_t packed_size = 0, size = 0;
+  const char* packed = vn_prebuilt_metadata(std::string(host).c_str(), std::string(locale).c_str(),
+                                            &packed_size, &size);
+  if (packed == nullptr) return {};
+  Result<std::string> text = i18n::Inflate(std::string_view(packed, packed_size), size);
+  return text ? std::move(*text) : std::string();
 }
 
 PluginMetadata VarnisPlugin::GetMetadata() const {
@@ -142,9 +168,10 @@ int Start(VarnisPlugin& plugin, const std::vector<std::string>& args, bool host_
     return 1;
   }
   if (host_protocol && args.size() == 1 && args[0] == "SendMetadata") {
-    PluginMetadata metadata = plugin.GetMetadata();
-    metadata.SDKVersion = kSDKVersion;
-    std::string json = MetadataJson(metadata);
+    // The host asks at every start: the text was written at build time, so no catalog is read
+    // and no document is built here.
+    std::string json = PrebuiltMetadata(config::GetCLIName(), i18n::PluginLocale());
+    if (json.empty()) json = SendMetadataText(plugin);
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0)
       Abort("write metadata: short write");
     return 0;

@@ -47,6 +47,12 @@ struct PluginMetadata {
 /// escaped, no line break at the end.
 std::string MetadataJson(const PluginMetadata& metadata);
 
+
+/// The text SendMetadata writes for `host` (GetCLIName) in plug-in locale `locale`, as the build
+/// wrote it (tools/metadata/generate_metadata.cc runs SendMetadataText for each); empty when this
+/// binary holds none (the generator itself, in-process tests).
+std::string PrebuiltMetadata(std::string_view host, std::string_view locale);
+
 /// The plug-in object: the terminal UI and the admin API address of this invocation.
 class VarnisPlugin {
  public:
@@ -58,6 +64,9 @@ class VarnisPlugin {
   std::unique_ptr<ui::UI> UI;
   std::string API;
 };
+
+/// The text SendMetadata writes for this process's host and the bound plug-in locale.
+std::string SendMetadataText(const VarnisPlugin& plugin);
 
 /// The host framework's start routine: answers "SendMetadata", else creates the host context
 /// and runs the plug-in. `startup_host_config` is the host configuration file the environment
