@@ -11,7 +11,9 @@ namespace vn {
 /// A file written whole or not at all: the bytes go to a temporary file beside the target, which
 /// replaces the target (flushed to disk first) only on Commit. Destroyed before Commit, or after
 /// any failure, it removes the temporary file and leaves the target as it was. Write may be
-/// called any number of times, so a download can be streamed into it chunk by chunk.
+/// called any number of times, so a download can be streamed into it chunk by chunk. An
+/// interrupt, termination or hang-up signal meanwhile removes the temporary file too, and then
+/// ends the process as the signal would have.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -46,8 +48,13 @@ class AtomicFile {
   std::string path_;
   std::string temp_;  // empty when writing in place
   int errno_ = 0;
+  int slot_ = -1;  // where the signal handlers find the temporary file's name; -1: nowhere
   std::uint64_t written_ = 0;  // bytes written, and those already handed to the disk
   std::uint64_t flushed_ = 0;
 };
+
+/// Removes every temporary file an AtomicFile has open. Safe in a signal handler: for one that
+/// ends the process some other way.
+void RemovePendingTemporaryFiles();
 
 }  // namespace vn

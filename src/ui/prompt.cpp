@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "core/atomic_file.h"
 #include "core/strings.h"
 #include "i18n/i18n.h"
 #include "i18n/printf.h"
@@ -124,6 +125,7 @@ void RestoreTerminalAndExit(int) {
     ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
     (void)ignored;
   }
+  RemovePendingTemporaryFiles();
   ::_exit(2);
 }
 

@@ -26,6 +26,14 @@ struct Fixture {
   }
 };
 
+/// Writes the plug-in configuration of a SCRAM user whose schema registry is `url`/registry.
+inline void WriteRegistryConfig(const PluginHome& home, const std::string& url) {
+  home.WriteFile("plugins/varnis/config.json",
+                 R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
+                 R"("endpoints":{"api-url":")" +
+                     url + R"(","schema-reg-url":")" + url + R"(/registry"}})");
+}
+
 /// The requests as "METHOD path?query body" lines.
 inline std::vector<std::string> Sent(const FakeHttpServer& server) {
   std::vector<std::string> lines;

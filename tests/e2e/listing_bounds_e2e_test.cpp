@@ -246,11 +246,7 @@ TEST(LyingRegistryListingTest, ArtifactListingEndsWhenAPageBringsNothingNew) {
     for (const RegistryCase& c : cases) {
       SCOPED_TRACE(command[0] + ": " + c.name);
       Fixture f;
-      f.home.WriteFile("plugins/varnis/config.json",
-                       R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
-                       R"("endpoints":{"api-url":")" +
-                           f.server.url() + R"(","schema-reg-url":")" + f.server.url() +
-                           R"(/registry"}})");
+      WriteRegistryConfig(f.home, f.server.url());
       f.server.On("GET", kArtifacts, [&c](const RecordedRequest& request) {
         long long offset = RequestedOffset(request);
         std::string body = "{\"artifacts\":[";

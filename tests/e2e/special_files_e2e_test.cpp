@@ -107,11 +107,7 @@ std::vector<Input> Inputs() {
       {"schema file",
        [=](Fixture&, const std::string& good) { WriteText(good, kSchema); },
        [](Fixture& f, const std::string& path, std::map<std::string, std::string>&) {
-         f.home.WriteFile("plugins/varnis/config.json",
-                          R"({"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz",)"
-                          R"("endpoints":{"api-url":")" +
-                              f.server.url() + R"(","schema-reg-url":")" + f.server.url() +
-                              R"(/registry"}})");
+         WriteRegistryConfig(f.home, f.server.url());
          f.server.On("GET", "/registry/groups/default/artifacts/Order/versions",
                      FakeResponse{404, R"({"message":"No artifact","error_code":404})"});
          f.server.On("POST", "/registry/groups/default/artifacts",
