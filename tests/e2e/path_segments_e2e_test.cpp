@@ -55,6 +55,8 @@ struct Operation {
   std::string request;
   // Requests the command sends before it, with their answers (the same placeholders).
   std::vector<std::pair<std::string, std::string>> before = {};
+  // An empty name is as good as none (another name is taken); otherwise it is refused.
+  bool empty_is_unset = false;
 };
 
 // `text` with the name in place of each placeholder: "@" the segment, "^" the inner form, "$"
@@ -88,7 +90,10 @@ constexpr char kVersions[] =
 constexpr char kRegistry[] = "/registry";
 
 void ExpectOneSegment(const Operation& op) {
-  for (const Name& name : HostileNames()) {
+  std::vector<Name> names = HostileNames();
+  // An empty name would leave its segment out and name the collection around it.
+  if (!op.empty_is_unset) names.push_back({"", "", ""});
+  for (const Name& name : names) {
     std::vector<std::string> args = op.args(name.text);
     SCOPED_TRACE(::testing::PrintToString(args));
     // A device-OIDC user whose token does not expire: every command takes it, the Kafka user
@@ -109,21 +114,23 @@ void ExpectOneSegment(const Operation& op) {
                   FakeResponse{200, WithName(answer, name)});
       expected.push_back(line);
     }
-    if (!op.request.empty()) expected.push_back(WithName(op.request, name));
+    if (!op.request.empty() && !name.text.empty()) expected.push_back(WithName(op.request, name));
+    if (name.text.empty()) expected.clear();
     RunResult run = f.home.Run(args, "y\ny\n");
     EXPECT_EQ(Targets(f.server), expected) << run.out << run.err;
     // A refusal: a failure, or the usage of the command with status 1.
-    if (op.request.empty()) {
+    if (op.request.empty() || name.text.empty()) {
       EXPECT_TRUE(run.exit_status != 0 || run.err.starts_with("FAILED\n")) << run.out << run.err;
     }
   }
 }
 
-TEST(PathSegmentTest, EveryNameGoesOutAsOneEscapedSegment) {
+// Every operation of the admin API and the registry that takes a name, an id or a version.
+const std::vector<Operation>& AdminOperations() {
   using Args = std::vector<std::string>;
   const std::string destinations = "/georeplication/destinationclusters/";
   const std::string artifacts = std::string(kRegistry) + "/groups/default/artifacts/";
-  const Operation admin_operations[] = {
+  static const std::vector<Operation> operations = {
       {[](const std::string& n) { return Args{"topic", n}; }, "GET /ui/topics/@"},
       {[](const std::string& n) { return Args{"topic-delete", n, "-f"}; },
        "DELETE /admin/topics/@"},
@@ -194,17 +201,32 @@ TEST(PathSegmentTest, EveryNameGoesOutAsOneEscapedSegment) {
        {{"GET " + artifacts + "orders/versions", kVersions}}},
       {[](const std::string& n) { return Args{"schema-add", "order.avsc", "--name", n}; },
        "POST " + artifacts + "@/versions",
-       {{"GET " + artifacts + "@/versions", kVersions}}},
+       {{"GET " + artifacts + "@/versions", kVersions}},
+       true},
       {[](const std::string& n) { return Args{"schema-verify", "order.avsc", "--name", n}; },
        "PUT " + artifacts + "@/test",
-       {{"GET " + artifacts + "@/versions", kVersions}}},
+       {{"GET " + artifacts + "@/versions", kVersions}},
+       true},
       // Broker ids are whole numbers: any other text is refused before anything is sent.
       {[](const std::string& n) { return Args{"broker", n}; }, ""},
       {[](const std::string& n) { return Args{"broker-config", "--broker", n}; }, ""},
   };
-  for (const Operation& op : admin_operations) ExpectOneSegment(op);
+  return operations;
+}
 
-  // init reads the Kubernetes API: the namespace and the user name given are segments too.
+// One run per row, so that the rows spread over the test shards.
+class PathSegmentTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PathSegmentTest, EveryNameGoesOutAsOneEscapedSegment) {
+  ExpectOneSegment(AdminOperations()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdminApiAndRegistry, PathSegmentTest,
+                         ::testing::Range<size_t>(0, AdminOperations().size()));
+
+// init reads the Kubernetes API: the namespace and the user name given are segments too.
+TEST(KubePathSegmentTest, EveryNameGoesOutAsOneEscapedSegment) {
+  using Args = std::vector<std::string>;
   constexpr char kGroup[] = "varnis.mavrel.com";
   const std::string apis = std::string("/apis/") + kGroup + "/v1beta2/namespaces/";
   const Operation kube_operations[] = {

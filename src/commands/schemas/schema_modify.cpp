@@ -53,6 +53,7 @@ void SchemaModifyCmd(CommandEnv& env) {
                         "schema name")) {
     return;
   }
+  if (!NameAndVersionGiven(env, *config)) return;
   const std::string& name = config->Name;
   if (RefuseConflicts(env)) return;
 

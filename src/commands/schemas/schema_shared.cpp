@@ -177,7 +177,21 @@ std::optional<config::Config> LoadRegistryConfig(CommandEnv& env) {
 }
 
 bool RequireSchemaName(CommandEnv& env, config::Config& config) {
-  return TakeSoleArgument(env, env.cli.IsSet("name"), config.Name, "SCHEMA_MISSING_ARG_NAME");
+  return TakeSoleArgument(env, env.cli.IsSet("name"), config.Name, "SCHEMA_MISSING_ARG_NAME") &&
+         NameAndVersionGiven(env, config);
+}
+
+bool NameAndVersionGiven(CommandEnv& env, const config::Config& config) {
+  // "schema-remove ''" once sent DELETE .../artifacts/, which removes every schema.
+  if (config.Name.empty()) {
+    env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
+    return false;
+  }
+  if (env.cli.IsSet("version") && config.Version.empty()) {
+    env.ui.Failed(T("SCHEMA_MISSING_ARG_VERSION"));
+    return false;
+  }
+  return true;
 }
 
 Result<std::string> AbsolutePath(std::string_view path) {

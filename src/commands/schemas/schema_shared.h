@@ -70,9 +70,12 @@ void showInfo(ui::UI& ui, const std::vector<api::schemas::ArtifactVersion>& vers
 /// precondition; none when either failed (the failure has been printed).
 std::optional<config::Config> LoadRegistryConfig(CommandEnv& env);
 
-/// The schema name of schema-modify and schema-remove: the flag, else exactly one positional
-/// argument; otherwise SCHEMA_MISSING_ARG_NAME is printed and false returned.
+/// The schema name of schema-remove: the flag, else exactly one positional argument, and not
+/// empty; otherwise SCHEMA_MISSING_ARG_NAME is printed and false returned.
 bool RequireSchemaName(CommandEnv& env, config::Config& config);
+/// Refuses (and says so) an empty schema name, or an empty version id given with --version:
+/// either would leave its segment out of the path and name the collection around it.
+bool NameAndVersionGiven(CommandEnv& env, const config::Config& config);
 
 /// `path` made absolute against the working directory and cleaned ("a/../b/" -> "<cwd>/b").
 Result<std::string> AbsolutePath(std::string_view path);

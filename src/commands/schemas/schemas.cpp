@@ -75,6 +75,7 @@ void SchemaCmd(CommandEnv& env) {
     config->Name = env.cli.Arg(0);
     vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
   }
+  if (!NameAndVersionGiven(env, *config)) return;
   bool definition = env.cli.IsSet("version");
   api::CallResult result =
       api::schemas::List(env.api(), config->Name, definition ? config->Version : "");
