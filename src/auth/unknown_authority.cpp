@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "auth/url.h"
 #include "rest/curl_library.h"
 #include "rest/limits.h"
 #include "rest/proxy.h"
 #include "rest/trust.h"
+#include "rest/url_parts.h"
 
 namespace vn::auth {
 
@@ -24,9 +24,9 @@ struct EasyDeleter {
 Result<bool> IsServerCertSignedByUnknownAuthority(const std::string& address,
                                                   long long timeout_seconds,
                                                   const Environment& env) {
-  auto url = ParseUrl(address);
+  auto url = rest::ParseUrlParts(address);
   if (!url) return Fail(url.error());
-  std::string root = url->scheme + "://" + url->host + "/";
+  std::string root = url->scheme + "://" + url->Authority() + "/";
   auto proxy = rest::ProxyForUrl(root, env);
   if (!proxy) return Fail("Head \"" + root + "\": " + proxy.error().message);
 

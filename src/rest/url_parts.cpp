@@ -8,6 +8,15 @@
 
 namespace vn::rest {
 
+std::string UrlParts::Hostname() const {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    return host.substr(1, host.size() - 2);
+  }
+  return host;
+}
+
+std::string UrlParts::Authority() const { return port.empty() ? host : host + ":" + port; }
+
 Result<UrlParts> ParseUrlParts(std::string_view text) {
   auto failure = [&](std::string_view reason) {
     return Fail("parse \"" + std::string(text) + "\": " + std::string(reason));

@@ -14,6 +14,11 @@ struct UrlParts {
   std::string port;    // as written, empty when none
   std::string path;    // "/" when none
   std::string query;   // without "?", empty when none
+
+  /// The host without the brackets of an IPv6 address.
+  std::string Hostname() const;
+  /// The host and, when written, ":" and the port.
+  std::string Authority() const;
 };
 
 /// Splits `text` with libcurl's URL parser (any scheme; white space, control characters, a bad

@@ -32,8 +32,8 @@ TEST(DoEndpointsMatchTest, SameSchemeHostAndPortWithDefaultPorts) {
            Case{"https://other.example.com", "https://admin.example.com", false},
        }) {
     SCOPED_TRACE(std::string(c.given) + " vs " + c.found);
-    auto given = auth::ParseUrl(c.given);
-    auto found = auth::ParseUrl(c.found);
+    auto given = rest::ParseUrlParts(c.given);
+    auto found = rest::ParseUrlParts(c.found);
     ASSERT_TRUE(given && found);
     EXPECT_EQ(DoEndpointsMatch(*given, *found), c.match);
   }

@@ -1,9 +1,9 @@
 // Addresses from the user, the cluster and the environment: the URL parser, the proxy choice with
 // its NO_PROXY list, and query escaping. Input: an address, then (after a "%%" line) NO_PROXY.
-#include "auth/url.h"
 #include "core/env.h"
 #include "fuzz_support.h"
 #include "rest/proxy.h"
+#include "rest/url_parts.h"
 #include "rest/url_query.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string address(parts[0]);
   std::string no_proxy(parts.size() > 1 ? parts[1] : std::string_view());
 
-  if (auto url = auth::ParseUrl(address)) {
+  if (auto url = rest::ParseUrlParts(address)) {
     (void)url->Hostname();
-    (void)url->Port();
+    (void)url->Authority();
   }
 
   MapEnvironment env({{"HTTPS_PROXY", "http://proxy.example:3128"},

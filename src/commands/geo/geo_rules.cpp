@@ -1,7 +1,7 @@
 #include "commands/geo/geo_rules.h"
 
-#include "auth/url.h"
 #include "core/strings.h"
+#include "rest/url_parts.h"
 
 namespace vn::commands {
 
@@ -36,7 +36,7 @@ bool IsValidRestApiUrl(std::string_view address) {
   if (!rest.starts_with("//") || rest.size() == 2 || std::string_view("/?#").contains(rest[2])) {
     return false;
   }
-  auto url = auth::ParseUrl(address);
+  auto url = rest::ParseUrlParts(address);
   if (!url) return false;
   return (EqualFold(url->scheme, "http") || EqualFold(url->scheme, "https")) && !url->host.empty();
 }

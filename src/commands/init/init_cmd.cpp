@@ -6,7 +6,6 @@
 #include "auth/auth_type.h"
 #include "auth/device_login.h"
 #include "auth/scram.h"
-#include "auth/url.h"
 #include "commands/context_flag_values.h"
 #include "commands/init/discovery.h"
 #include "commands/init/init_commands.h"
@@ -17,6 +16,7 @@
 #include "core/strings.h"
 #include "i18n/i18n.h"
 #include "kube/client.h"
+#include "rest/url_parts.h"
 #include "rest/url_text.h"
 
 namespace vn::commands {
@@ -214,13 +214,13 @@ void DiscoveryRoad(InitRun& run, kube::Client& kube, const std::vector<std::stri
                       {{"HelmRelease", config.HelmRelease}, {"Namespace", config.Namespace}}));
     return;
   }
-  auto found = auth::ParseUrl(admin);
+  auto found = rest::ParseUrlParts(admin);
   if (!found) {
     run.ui().Failed(T("INIT_ADMIN_API_ENDPOINT_ERROR"));
     return;
   }
   if (run.env.cli.IsSet("api-url")) {
-    auto given = auth::ParseUrl(config.Endpoints.AdminAPIEndpoint);
+    auto given = rest::ParseUrlParts(config.Endpoints.AdminAPIEndpoint);
     if (!given) {
       run.ui().Failed(T("INIT_ADMIN_API_ENDPOINT_USER_PROVIDED_ERROR"));
       return;

@@ -32,9 +32,8 @@ const Json& ArrayAt(const Json& root, std::initializer_list<std::string_view> pa
   return node->is_array() ? *node : kEmpty;
 }
 
-std::string PortOrDefault(const auth::Url& url) {
-  std::string port = url.Port();
-  if (!port.empty()) return port;
+std::string PortOrDefault(const rest::UrlParts& url) {
+  if (!url.port.empty()) return url.port;
   if (url.scheme == "http") return "80";
   if (url.scheme == "https") return "443";
   return {};
@@ -80,7 +79,7 @@ void AddBootstrapRows(ui::Table& table, const std::vector<std::string>& addresse
   for (size_t i = 1; i < addresses.size(); ++i) table.Add({"", addresses[i]});
 }
 
-bool DoEndpointsMatch(const auth::Url& given, const auth::Url& found) {
+bool DoEndpointsMatch(const rest::UrlParts& given, const rest::UrlParts& found) {
   return given.Hostname() == found.Hostname() && PortOrDefault(given) == PortOrDefault(found) &&
          given.scheme == found.scheme;
 }

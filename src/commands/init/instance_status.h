@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "auth/url.h"
+#include "rest/url_parts.h"
 #include "ui/table.h"
 
 namespace vn::commands::init {
@@ -25,6 +25,6 @@ void AddBootstrapRows(ui::Table& table, const std::vector<std::string>& addresse
 
 /// Whether a given admin address names the found one: same scheme and host name (exact text)
 /// and the same port, a missing port counting as 80 for http and 443 for https.
-bool DoEndpointsMatch(const auth::Url& given, const auth::Url& found);
+bool DoEndpointsMatch(const rest::UrlParts& given, const rest::UrlParts& found);
 
 }  // namespace vn::commands::init

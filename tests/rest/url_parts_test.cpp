@@ -1,15 +1,15 @@
-#include "auth/url.h"
+#include "rest/url_parts.h"
 
 #include <gtest/gtest.h>
 
-namespace vn::auth {
+namespace vn::rest {
 namespace {
 
-TEST(ParseUrlTest, SplitsSchemeHostAndPort) {
+TEST(ParseUrlPartsTest, SplitsSchemeHostAndPort) {
   struct Case {
     const char* text;
     const char* scheme;
-    const char* host;
+    const char* authority;
     const char* hostname;
     const char* port;
     const char* path;
@@ -27,17 +27,17 @@ TEST(ParseUrlTest, SplitsSchemeHostAndPort) {
                 "admin.example.com", "443", "/"},
        }) {
     SCOPED_TRACE(c.text);
-    auto url = ParseUrl(c.text);
+    auto url = ParseUrlParts(c.text);
     ASSERT_TRUE(url) << url.error().message;
     EXPECT_EQ(url->scheme, c.scheme);
-    EXPECT_EQ(url->host, c.host);
+    EXPECT_EQ(url->Authority(), c.authority);
     EXPECT_EQ(url->Hostname(), c.hostname);
-    EXPECT_EQ(url->Port(), c.port);
+    EXPECT_EQ(url->port, c.port);
     EXPECT_EQ(url->path, c.path);
   }
 }
 
-TEST(ParseUrlTest, RefusesWhatCannotBeAnAddress) {
+TEST(ParseUrlPartsTest, RefusesWhatCannotBeAnAddress) {
   struct Case {
     std::string_view text;
     const char* reason;
@@ -55,11 +55,11 @@ TEST(ParseUrlTest, RefusesWhatCannotBeAnAddress) {
            Case{std::string_view("https://a.example\0.com/", 23), "NUL character in URL"},
        }) {
     SCOPED_TRACE(c.text);
-    auto url = ParseUrl(c.text);
+    auto url = ParseUrlParts(c.text);
     ASSERT_FALSE(url);
     EXPECT_EQ(url.error().message, "parse \"" + std::string(c.text) + "\": " + c.reason);
   }
 }
 
 }  // namespace
-}  // namespace vn::auth
+}  // namespace vn::rest
