@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
 #include "core/base64.h"
+#include "core/files.h"
 #include "core/strings.h"
 #include "core/time.h"
 
@@ -137,12 +139,19 @@ Result<std::pair<std::string, int>> RunCapturing(const std::string& path,
   } while (got < 0 && errno == EINTR);
   CloseFd(err_pipe[0]);
   std::string output;
+  bool too_large = false;
   if (got <= 0) {
     char buffer[4096];
     for (;;) {
       ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
+      // A plugin that never stops writing is stopped, not read into all memory.
+      if (output.size() + static_cast<size_t>(n) > kMaxReadBytes) {
+        too_large = true;
+        ::kill(pid, SIGKILL);
+        break;
+      }
       output.append(buffer, static_cast<size_t>(n));
     }
   }
@@ -151,6 +160,10 @@ Result<std::pair<std::string, int>> RunCapturing(const std::string& path,
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (got > 0) return Fail(path + ": " + std::strerror(exec_errno));
+  if (too_large) {
+    return Fail(path + ": the plugin wrote more than " + std::to_string(kMaxReadBytes >> 20) +
+                " MiB to standard output");
+  }
   return std::make_pair(std::move(output), status);
 }
 

@@ -102,6 +102,7 @@ TEST_F(ExecPluginTest, Failures) {
   WriteText(dir_.Path("fails.sh"), "#!/bin/sh\necho broken >&2\nexit 3\n", 0755);
   WriteText(dir_.Path("prints-text.sh"), "#!/bin/sh\necho hello\n", 0755);
   WriteText(dir_.Path("not-executable.sh"), "#!/bin/sh\n", 0644);
+  WriteText(dir_.Path("endless.sh"), "#!/bin/sh\nexec cat /dev/zero\n", 0755);
   MapEnvironment path_env(std::map<std::string, std::string>{{"PATH", dir_.path()}});
   struct Case {
     std::string name;
@@ -127,6 +128,9 @@ TEST_F(ExecPluginTest, Failures) {
        "decoding stdout: the plugin did not print an ExecCredential JSON object"},
       {"bad API version", "fails.sh", "client.authentication.k8s.io/v1alpha1", "Never", "",
        "exec plugin: invalid apiVersion \"client.authentication.k8s.io/v1alpha1\""},
+      // Output that never ends is cut off, the plugin stopped.
+      {"endless output", "endless.sh", v1, "Never", "",
+       "exec: " + dir_.Path("endless.sh") + ": the plugin wrote more than 64 MiB to standard output"},
       {"interactive without a terminal", "fails.sh", v1, "Always", "",
        "exec plugin cannot support interactive mode: standard input is not a terminal"},
   };
