@@ -62,8 +62,11 @@ Result<std::string> Send(const APIClient& api, std::string_view method, const st
 // The user list of a text held whole, read as a streamed one is (without a JSON tree).
 Result<KafkauserList> ReadKafkauserList(std::string_view text) {
   KafkauserList list;
-  KafkauserListStream stream([&list](KafkauserListItem&& user) { list.push_back(std::move(user)); },
-                             UINT64_MAX);
+  // The stream keeps a reference to its visitor: the visitor must outlive it.
+  const KafkauserVisitor visit = [&list](KafkauserListItem&& user) {
+    list.push_back(std::move(user));
+  };
+  KafkauserListStream stream(visit, UINT64_MAX);
   Status read = stream.Feed(text);
   if (read) read = stream.Finish();
   if (!read) return Fail(read.error());
