@@ -30,8 +30,11 @@ Status AppendArtifactsJson(std::string_view text, OrderedJson& merged) {
 
 }  // namespace
 
-Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
+Result<ArtifactListing> ListAllArtifacts(
+    const APIClient& api, bool json,
+    const std::function<void(std::vector<ArtifactVersion>&&)>& visit) {
   ArtifactListing listing;
+  std::size_t listed = 0;
   ListingGuard guard;
   std::string first_text;
   OrderedJson merged = OrderedJson::array();
@@ -39,7 +42,7 @@ Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
     if (listing.pages > 0) {
       if (Status next = guard.Next(); !next) return Fail(next.error());
     }
-    CallResult page = ListArtifactsFrom(api, static_cast<long long>(listing.list.Artifacts.size()));
+    CallResult page = ListArtifactsFrom(api, static_cast<long long>(listed));
     if (page.Err) return Fail(*page.Err);
     // An answer that is not JSON decodes to nothing: the listing ends there.
     ArtifactsList decoded;
@@ -74,10 +77,15 @@ Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json) {
     listing.list.Count = decoded.Count;
     // A page shorter than asked for is the last, whatever the count claims.
     bool last = decoded.Artifacts.size() < static_cast<std::size_t>(kListingLimit);
-    for (ArtifactVersion& artifact : decoded.Artifacts) {
-      listing.list.Artifacts.push_back(std::move(artifact));
+    listed += decoded.Artifacts.size();
+    if (visit) {
+      visit(std::move(decoded.Artifacts));
+    } else {
+      for (ArtifactVersion& artifact : decoded.Artifacts) {
+        listing.list.Artifacts.push_back(std::move(artifact));
+      }
     }
-    if (last || static_cast<long long>(listing.list.Artifacts.size()) >= listing.list.Count) break;
+    if (last || static_cast<long long>(listed) >= listing.list.Count) break;
   }
   if (json) {
     if (listing.pages == 1) {

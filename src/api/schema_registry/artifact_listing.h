@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "api/api_client.h"
 #include "api/schema_registry/registry_records.h"
@@ -23,6 +25,10 @@ struct ArtifactListing {
 /// add "&offset=N", until the registry's count has been read or a page comes back short of 500
 /// (or empty, or the same as an earlier one). A failed request, an answer that does not decode
 /// or a listing past the bounds of ListingGuard fails the whole listing.
-Result<ArtifactListing> ListAllArtifacts(const APIClient& api, bool json);
+/// With `visit`, each page's artifacts are handed to it as the page is read instead of kept in
+/// the listing (a long listing is then never held whole).
+Result<ArtifactListing> ListAllArtifacts(
+    const APIClient& api, bool json,
+    const std::function<void(std::vector<ArtifactVersion>&&)>& visit = {});
 
 }  // namespace vn::api::schemas

@@ -1,5 +1,6 @@
 #include "api/schema_registry/registry_records.h"
 
+#include "api/json_cursor.h"
 #include "api/models/json_members.h"
 #include "rest/request.h"
 
@@ -174,10 +175,95 @@ class ListingReader {
   std::string error_;
 };
 
+// The same listing read by the fast cursor: an object whose count is a whole number or null,
+// whose list holds objects or nulls with texts or nulls in the record's members, any other
+// member holding any value (whole numbers of up to 18 digits). False for anything else, which
+// the event reader above then decides.
+class FastListingReader {
+ public:
+  FastListingReader(std::string_view text, std::string_view list_key, long long& count,
+                    std::vector<ArtifactVersion>& items)
+      : c_(text), list_key_(list_key), count_(count), items_(items) {}
+
+  bool Read() {
+    if (!c_.Take('{')) return false;
+    if (!c_.Take('}')) {
+      do {
+        std::string_view name;
+        if (!c_.Name(name, key_)) return false;
+        bool read = name == "count"     ? Count()
+                    : name == list_key_ ? List()
+                                        : c_.Skip(/*plain_numbers=*/true);
+        if (!read) return false;
+      } while (c_.Take(','));
+      if (!c_.Take('}')) return false;
+    }
+    return c_.AtEnd();
+  }
+
+ private:
+  bool Count() {
+    if (c_.Peek() == 'n') {
+      count_ = 0;
+      return c_.Literal("null");
+    }
+    return c_.Number(&count_);
+  }
+
+  bool List() {
+    items_.clear();  // a repeated list: the last one counts
+    if (c_.Peek() == 'n') return c_.Literal("null");
+    if (!c_.Take('[')) return false;
+    if (c_.Take(']')) return true;
+    do {
+      ArtifactVersion& item = items_.emplace_back();
+      if (c_.Peek() == 'n') {
+        if (!c_.Literal("null")) return false;
+        continue;
+      }
+      if (!c_.Take('{')) return false;
+      if (c_.Take('}')) continue;
+      do {
+        std::string_view name;
+        if (!c_.Name(name, key_)) return false;
+        std::string* target = name == "id"            ? &item.ID
+                              : name == "name"        ? &item.Name
+                              : name == "state"       ? &item.State
+                              : name == "description" ? &item.Description
+                              : name == "type"        ? &item.Type
+                              : name == "createdOn"   ? &item.CreatedOn
+                              : name == "modifiedOn"  ? &item.ModifiedOn
+                              : name == "version"     ? &item.Version
+                                                      : nullptr;
+        if (target == nullptr) {
+          if (!c_.Skip(/*plain_numbers=*/true)) return false;
+          continue;
+        }
+        target->clear();
+        if (c_.Peek() == 'n') {
+          if (!c_.Literal("null")) return false;
+        } else if (!c_.String(target)) {
+          return false;
+        }
+      } while (c_.Take(','));
+      if (!c_.Take('}')) return false;
+    } while (c_.Take(','));
+    return c_.Take(']');
+  }
+
+  JsonCursor c_;
+  std::string_view list_key_;
+  long long& count_;
+  std::vector<ArtifactVersion>& items_;
+  std::string key_;
+};
+
 template <typename List>
 Result<List> DecodeListing(std::string_view text, std::string_view list_key,
                            std::vector<ArtifactVersion> List::*items) {
   List list;
+  if (FastListingReader(text, list_key, list.Count, list.*items).Read()) return list;
+  list = List();
   ListingReader reader(list_key, list.Count, list.*items);
   if (!Json::sax_parse(text.begin(), text.end(), &reader)) return Fail(reader.error());
   return list;

@@ -1,3 +1,8 @@
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "api/rest_error.h"
 #include "api/schema_registry/artifact_listing.h"
 #include "api/schema_registry/schema_registry.h"
@@ -15,20 +20,6 @@ namespace {
 
 using api::schemas::ArtifactVersion;
 
-void showSummary(ui::UI& ui, const std::vector<ArtifactVersion>& artifacts) {
-  if (artifacts.empty()) {
-    ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return;
-  }
-  ui::Table table = ui.Table({T("SCHEMAS_NAME_HEADER"), T("SCHEMAS_STATE_HEADER"),
-                              T("SCHEMAS_LATEST_HEADER"), T("SCHEMAS_LATEST_DATE_HEADER")});
-  for (const ArtifactVersion& artifact : artifacts) {
-    table.Add(
-        {artifact.ID, StateText(artifact.State), artifact.Name, formatDate(artifact.ModifiedOn)});
-  }
-  table.Print();
-}
-
 }  // namespace
 
 void SchemasCmd(CommandEnv& env) {
@@ -42,8 +33,24 @@ void SchemasCmd(CommandEnv& env) {
              {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
   vnlog::Infof("JSON output requested : %t", {config->Json});
 
-  Result<api::schemas::ArtifactListing> listing =
-      api::schemas::ListAllArtifacts(env.api(), config->Json);
+  // The table is filled page by page as the pages arrive; the artifacts are not kept.
+  ui::Table table = env.ui.Table({T("SCHEMAS_NAME_HEADER"), T("SCHEMAS_STATE_HEADER"),
+                                  T("SCHEMAS_LATEST_HEADER"), T("SCHEMAS_LATEST_DATE_HEADER")});
+  std::size_t rows = 0;
+  std::map<std::string, std::string, std::less<>> state_texts;
+  auto add_page = [&](std::vector<ArtifactVersion>&& artifacts) {
+    for (const ArtifactVersion& artifact : artifacts) {
+      auto state = state_texts.find(artifact.State);
+      if (state == state_texts.end()) {
+        state = state_texts.emplace(artifact.State, StateText(artifact.State)).first;
+      }
+      table.Add({artifact.ID, state->second, artifact.Name, formatDate(artifact.ModifiedOn)});
+      ++rows;
+    }
+  };
+  Result<api::schemas::ArtifactListing> listing = api::schemas::ListAllArtifacts(
+      env.api(), config->Json,
+      config->Json ? std::function<void(std::vector<ArtifactVersion> &&)>() : add_page);
   if (!listing) {
     vnlog::Error({listing.error().message});
     ReportApiFailure(env.ui, listing.error());
@@ -54,7 +61,11 @@ void SchemasCmd(CommandEnv& env) {
     PrintJson(env.ui, listing->json);
     return;
   }
-  showSummary(env.ui, listing->list.Artifacts);
+  if (rows == 0) {
+    env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+  } else {
+    table.Print();
+  }
   env.ui.Ok();
 }
 
