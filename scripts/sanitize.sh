@@ -16,5 +16,6 @@ cmake --build "$VN_SANITIZE_BUILD_DIR"
 measured='DamagedFileTest.NestingBeyondTheLimitSetsTheFileAside:SpecialFileTest.*:AnswerSizeTest.*'
 measured+=':TimeOutTest.*:YamlAnswerTest.AliasLoopsBlowUpsAndDeepNestingAreDecodeFailures'
 measured+=':PromptTest.AnEndlessAnswerLineEndsThePrompt:SchemasArchiveMemoryTest.*'
+measured+=':SpecialFilesTest.AllocationFailureEndsWithOneLineAndStatusOne'
 export GTEST_FILTER=${GTEST_FILTER:-"-$measured"}
 ctest --test-dir "$VN_SANITIZE_BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
