@@ -1,11 +1,6 @@
 // Answers of the ACL listing and of the cluster and broker commands, through the commands.
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vn::fuzz::RunCommandsOn({{"acls"},
                            {"acls", "--topic", "t1", "--principal", "User:alice"},

@@ -2,9 +2,12 @@
 
 #include <sstream>
 
+#include "answer_support.h"
 #include "cli/app.h"
+#include "commands/autocomplete.h"
 #include "commands/command_table.h"
 #include "commands/common/command_env.h"
+#include "commands/completers.h"
 #include "config/plugin_context.h"
 #include "core/env.h"
 #include "rest/client.h"
@@ -26,18 +29,26 @@ class CannedTransport : public rest::Transport {
 
 }  // namespace
 
-std::unique_ptr<api::APIClient> CannedApi(int status, std::string body, std::string link) {
-  rest::Response response;
-  response.status_code = status;
-  response.header["Content-Type"] = {"application/json"};
-  if (!link.empty()) response.header["Link"] = {std::move(link)};
-  response.body = std::move(body);
-  auto client = std::make_shared<rest::Client>(
-      std::make_unique<CannedTransport>(std::move(response)), rest::Header{});
+// An admin API client over `transport`.
+static std::unique_ptr<api::APIClient> ApiOver(std::unique_ptr<rest::Transport> transport) {
+  auto client = std::make_shared<rest::Client>(std::move(transport), rest::Header{});
   config::Endpoints endpoints;
   endpoints.AdminAPIEndpoint = "https://admin.example:9443";
   endpoints.SchemaRegEndpoint = "https://registry.example:9443";
   return std::make_unique<api::APIClient>(endpoints, client);
+}
+
+std::unique_ptr<api::APIClient> CannedApi(int status, std::string body, std::string link,
+                                          rest::Header header) {
+  rest::Response response;
+  response.status_code = status;
+  response.header = std::move(header);
+  if (!response.header.contains("Content-Type")) {
+    response.header["Content-Type"] = {"application/json"};
+  }
+  if (!link.empty()) response.header["Link"] = {std::move(link)};
+  response.body = std::move(body);
+  return ApiOver(std::make_unique<CannedTransport>(std::move(response)));
 }
 
 // One initialised plug-in home for the whole run: the admin API address and SCRAM credentials.
@@ -79,13 +90,20 @@ static const cli::App& SharedApp() {
     auto* made = new cli::App;
     made->name = "kubectl varnis";
     made->help_name = "kubectl vn";
+    made->completion_switch = std::string(commands::kAutocompleteSwitch);
     made->commands = commands::GetCLICommands("kubectl");
     for (std::size_t row = 0; row < made->commands.size(); ++row) {
       made->commands[row].action = [row](cli::Context& cli) -> cli::RunResult {
         // Rows that need no admin API client (init) have nothing to answer here.
-        if (!Includes(commands::DispatchOf(row).needs, commands::Needs::kApiClient)) return {};
+        const commands::CommandDispatch dispatch = commands::DispatchOf(row);
+        if (!Includes(dispatch.needs, commands::Needs::kApiClient)) return {};
         commands::CommandEnv command_env{cli, *current.ui, Context(), "kubectl", current.api};
-        commands::RunCommand(row, command_env);
+        commands::AutocompleteRequest request = commands::AutocompleteWordAndFlag(cli);
+        if (request.active && dispatch.completer != commands::Completer::kNone) {
+          commands::Complete(dispatch.completer, command_env, request);
+        } else {
+          commands::RunCommand(row, command_env);
+        }
         return {};
       };
     }
@@ -94,17 +112,27 @@ static const cli::App& SharedApp() {
   return *app;
 }
 
-std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
-  std::unique_ptr<api::APIClient> api = CannedApi(answer.status, answer.body, answer.link);
+// Runs one command line against `api`.
+static std::string RunCommandWith(const std::vector<std::string>& args, api::APIClient& api) {
   std::istringstream in("n\nn\nn\n");
   std::ostringstream out;
   ui::UI ui(in, out, out);
-  current = {&ui, api.get()};
+  current = {&ui, &api};
   std::vector<std::string> line = {"varnis"};
   line.insert(line.end(), args.begin(), args.end());
   (void)SharedApp().Run(line, out, out);
   current = {};
   return out.str();
+}
+
+std::string RunCommand(const std::vector<std::string>& args, const Answer& answer) {
+  auto api = CannedApi(answer.status, answer.body, answer.link, answer.header);
+  return RunCommandWith(args, *api);
+}
+
+std::string RunCommand(const std::vector<std::string>& args, std::vector<rest::Response> answers) {
+  auto api = ApiOver(std::make_unique<ScriptedTransport>(std::move(answers), false));
+  return RunCommandWith(args, *api);
 }
 
 std::string_view AnswerBody(const uint8_t* data, size_t size) {

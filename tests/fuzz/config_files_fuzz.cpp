@@ -45,11 +45,6 @@ void ReadEveryWay(config::PluginConfig& store) {
 }  // namespace
 }  // namespace vn::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vn;
   using namespace vn::fuzz;

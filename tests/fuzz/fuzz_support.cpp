@@ -95,6 +95,16 @@ void QuietLogs() {
   vnlog::Default().SetThreshold(vnlog::kOff);
 }
 
+}  // namespace vn::fuzz
+
+// Before the first input of any target: the code under test writes its logs nowhere.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vn::fuzz::QuietLogs();
+  return 0;
+}
+
+namespace vn::fuzz {
+
 void Check(bool ok, std::string_view what) {
   if (ok) return;
   std::fprintf(stderr, "invariant broken: %.*s\n", static_cast<int>(what.size()), what.data());

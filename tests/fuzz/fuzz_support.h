@@ -28,7 +28,9 @@ void WriteFile(const std::string& path, std::string_view text);
 /// Removes every file in ScratchDir() (damaged configuration files moved aside pile up there).
 void ClearScratchDir();
 
-/// Silences the leveled log and the standard log, which the code under test writes to.
+/// Silences the leveled log and the standard log, which the code under test writes to. Every
+/// target linked with this library does so before its first input (LLVMFuzzerInitialize is
+/// defined here).
 void QuietLogs();
 
 /// Throws nothing, returns nothing: fails the run (abort, with `what`) when `ok` is false, so a

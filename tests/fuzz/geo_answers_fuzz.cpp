@@ -2,11 +2,6 @@
 // geo-replicators, this instance's connection information, and the changes that read an answer.
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vn::fuzz::RunCommandsOn(
       {{"geo-clusters"},

@@ -2,11 +2,6 @@
 // into one row per partition) and the offsets a reset reports, through the commands themselves.
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vn::fuzz::RunCommandsOn(
       {{"groups"},

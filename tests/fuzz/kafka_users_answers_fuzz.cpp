@@ -2,13 +2,9 @@
 // user list, one user with its ACLs, and the ACL changes built on the user read first.
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  vn::fuzz::SetAuthType("device-oidc");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool device_login = (vn::fuzz::SetAuthType("device-oidc"), true);
+  (void)device_login;
   vn::fuzz::RunCommandsOn(
       {{"kafka-users"},
        {"kafka-user", "--name", "bob"},

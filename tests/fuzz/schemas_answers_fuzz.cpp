@@ -2,11 +2,6 @@
 // versions and their meta data, a stored definition, and the answers of the changes.
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vn::fuzz::RunCommandsOn(
       {{"schemas"},

@@ -3,11 +3,6 @@
 #include "api/topics_api.h"
 #include "command_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vn::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vn;
   std::string_view body = fuzz::AnswerBody(data, size);
