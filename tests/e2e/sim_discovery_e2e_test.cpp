@@ -181,6 +181,13 @@ TEST(SimDiscoveryTest, DeviceLoginAtTheProviderBesideTheSimulator) {
                                             {"BROWSER", source + "/tools/vn-sim/oidc/sign-in.mjs"},
                                             {"VN_SIM_PASSWORD", "s3cret pass"}};
 
+  // The kubeconfig the simulator wrote leads init to it.
+  RunResult scram = home.Run(
+      {"init", "--auth-type", "scram-sha-512", "--username", "demo", "--password", "s3cret pass"},
+      "", env);
+  EXPECT_THAT(scram.out, HasSubstr("Varnis API endpoint:          " + sim.api() + "   \n"))
+      << scram.err;
+
   RunResult init = home.Run({"init", "--auth-type", "device-oidc", "--api-url", sim.api(),
                              "--schema-reg-url", sim.api() + "/registry"},
                             "y\n", env);

@@ -110,6 +110,19 @@ class StreamedZip {
   std::vector<Entry> entries_;
 };
 
+// Under AddressSanitizer the quarantine of freed memory is part of the peak: not measured there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
+#else
+constexpr bool kMeasured = true;
+#endif
+
 long PeakRssKib() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -144,8 +157,10 @@ TEST(ImportStreamTest, AnArchivePastAGibibyteIsImportedWithoutBeingHeld) {
   EXPECT_EQ(sim.Get("/registry/groups/default/artifacts/big/versions/1").body,
             R"({"type":"string"})");
   const long growth_mib = (PeakRssKib() - before) / 1024;
-  EXPECT_LT(growth_mib, 200) << "the import of a " << filler / (1 << 20) << " MiB archive grew the"
-                             << " peak memory by " << growth_mib << " MiB";
+  if (kMeasured) {
+    EXPECT_LT(growth_mib, 200) << "the import of a " << filler / (1 << 20)
+                               << " MiB archive grew the peak memory by " << growth_mib << " MiB";
+  }
 }
 
 TEST(ImportStreamTest, CredentialsAreCheckedBeforeTheArchiveIsRead) {
