@@ -113,6 +113,13 @@ Result<ZipReader> ZipReader::FromBytes(const std::string& bytes) {
 bool ZipReader::Index() {
   auto* archive = static_cast<zip_t*>(archive_);
   zip_int64_t count = zip_get_num_entries(archive, 0);
+  // Each entry costs its name in memory: an archive of more is refused rather than indexed.
+  constexpr zip_int64_t kMaxEntries = 200'000;
+  if (count > kMaxEntries) {
+    index_error_ = "zip: " + std::to_string(count) + " entries, more than the " +
+                   std::to_string(kMaxEntries) + " allowed";
+    return false;
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) {

@@ -51,14 +51,22 @@ function request(url, method = 'GET', body = undefined) {
   });
 }
 
+// The password goes to the provider's own pages only: every address must be on the origin of the
+// login page.
+let origin;
+const sameOrigin = (url) => {
+  if (new URL(url).origin !== origin) throw new Error(`${url} is not on the provider's origin ${origin}`);
+  return url;
+};
+
 // Loads a page, following redirects as a browser does.
 async function load(url, method = 'GET', body = undefined) {
-  let current = url;
+  let current = sameOrigin(url);
   for (let hops = 0; hops < 20; hops += 1) {
     const res = await request(current, method, body);
     keepCookies(res.headers);
     if (res.status < 300 || res.status >= 400 || !res.headers.location) return { url: current, ...res };
-    current = new URL(res.headers.location, current).toString();
+    current = sameOrigin(new URL(res.headers.location, current).toString());
     method = 'GET';
     body = undefined;
   }
@@ -91,6 +99,7 @@ function fillFirstForm(html, base) {
 async function main() {
   const start = process.argv[2];
   if (!start) throw new Error('usage: sign-in.mjs LOGIN-PAGE-ADDRESS');
+  origin = new URL(start).origin;
   say(`opened ${start}`);
   let page = await load(start);
   let shown = false;
