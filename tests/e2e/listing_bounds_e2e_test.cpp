@@ -142,6 +142,34 @@ TEST(ListingReaderGoneTest, StreamedJsonAnswerStopsWhenTheReaderGoes) {
   EXPECT_LT(seconds, 20);
 }
 
+// An export to standard output through a pipe: it arrives whole, and a reader that went away
+// ends the download quietly, as it ends a listing.
+TEST(ListingReaderGoneTest, ExportToStandardOutputStopsWhenTheReaderGoes) {
+  Fixture f;
+  WriteRegistryConfig(f.home, f.server.url());
+  f.server.On("GET", "/registry/groups/default/artifacts",
+              FakeResponse{200, R"({"artifacts":[{"id":"s1","name":"1"}],"count":1})"});
+  constexpr size_t kLength = size_t{64} << 20;
+  std::atomic<size_t> sent{0};
+  FakeResponse archive{200, "", "application/zip"};
+  archive.stream = FakeResponse::Stream{kLength, [&sent](size_t offset) {
+                                          sent = offset;
+                                          return std::string(64 << 10, 'z');
+                                        }};
+  f.server.On("GET", "/registry/admin/export", archive);
+  RunResult whole = RunShell(f.home, "kubectl-vn schemas-export --file /dev/stdout --force | wc -c");
+  // The archive and the progress lines, which also go to standard output.
+  EXPECT_GT(std::stoull(whole.out), kLength);
+  EXPECT_EQ(whole.err, "");
+  RunResult cut = RunShell(f.home,
+                           "trap '' PIPE; { kubectl-vn schemas-export --file /dev/stdout --force "
+                           "2>err; echo $? >status; } | head -c 10");
+  EXPECT_EQ(cut.out.size(), 10u);
+  EXPECT_EQ(f.home.ReadFile("status"), "0\n");
+  EXPECT_EQ(f.home.ReadFile("err"), "");
+  EXPECT_LT(sent.load(), kLength / 2);
+}
+
 // --- servers that keep claiming more ----------------------------------------------------
 
 struct LyingCase {

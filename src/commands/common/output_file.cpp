@@ -39,16 +39,20 @@ std::string ParentDir(const std::string& path) {
 }
 
 // Where writing to `path` lands: symbolic links followed to the last one's target, which may not
-// exist yet (writing then creates it, as opening the link would).
+// exist yet (writing then creates it, as opening the link would). A link that leads somewhere
+// although its text names nothing (/dev/stdout on a pipe: "pipe:[1234]") is opened as it is.
 std::string FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
     target.resize(static_cast<size_t>(n));
-    path = target.starts_with('/') ? target : JoinPath(ParentDir(path), target);
+    std::string next = target.starts_with('/') ? target : JoinPath(ParentDir(path), target);
+    struct stat leads {}, named {};
+    if (::stat(path.c_str(), &leads) == 0 && ::lstat(next.c_str(), &named) != 0) return path;
+    path = std::move(next);
   }
   return path;
 }

@@ -159,7 +159,9 @@ void SchemasExportCmd(CommandEnv& env) {
     });
   });
   if (write_error) {
-    ReportOutputFileFailure(env.ui, *path, *write_error, messages);
+    // A pipe whose reader went away (--file /dev/stdout | head) ends the export as it ends a
+    // listing: quietly.
+    if (file->last_errno() != EPIPE) ReportOutputFileFailure(env.ui, *path, *write_error, messages);
     return;
   }
   if (result.Err) {
