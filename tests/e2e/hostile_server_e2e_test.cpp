@@ -411,44 +411,57 @@ TEST(RedirectTest, ABodyWithCredentialsIsNotSentToAnotherOrigin) {
   }
   struct Case {
     int status;
-    std::string location;  // "@" stands for the first server's port
-    std::string shown;     // the address the failure names
+    std::vector<std::string> locations;  // "{port}" stands for the first server's port
+    std::string shown;  // the address the failure names; empty: the failure may be another
   };
   const std::string other = elsewhere.url() + "/token";
   const std::string other_port = "127.0.0.1:" + std::to_string(elsewhere.port());
   const Case cases[] = {
-      {307, other, other},
-      {308, other, other},
-      {301, other, other},
-      {302, other, other},
-      {303, other, other},
+      {307, {other}, other},
+      {308, {other}, other},
+      {301, {other}, other},
+      {302, {other}, other},
+      {303, {other}, other},
       // Without a scheme, the address is another host's all the same.
-      {307, "//" + other_port + "/token", other},
+      {307, {"//" + other_port + "/token"}, other},
       // The same port under another host name, and another scheme, are other origins.
-      {307, "http://localhost:@/token", "http://localhost:@/token"},
-      {307, "https://127.0.0.1:@/token", "https://127.0.0.1:@/token"},
+      {307, {"http://localhost:{port}/token"}, "http://localhost:{port}/token"},
+      {307, {"https://127.0.0.1:{port}/token"}, "https://127.0.0.1:{port}/token"},
+      // The host is what follows the user part, and a backslash is no path.
+      {307, {"http://127.0.0.1:{port}@" + other_port + "/token"}, ""},
+      {307, {"http://" + other_port + "\\@127.0.0.1:{port}/token"}, ""},
+      // Two places to go: whichever is taken, the other origin gets nothing.
+      {307, {"/v2/token", other}, ""},
+      {307, {other, "/v2/token"}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.location);
+    SCOPED_TRACE(::testing::PrintToString(c.locations));
     SCOPED_TRACE(c.status);
     FakeHttpServer origin;
     auto port = [&](std::string text) {
-      if (size_t at = text.find('@'); at != std::string::npos) {
-        text.replace(at, 1, std::to_string(origin.port()));
+      if (size_t at = text.find("{port}"); at != std::string::npos) {
+        text.replace(at, 6, std::to_string(origin.port()));
       }
       return text;
     };
-    origin.On("POST", "/token",
-              FakeResponse{c.status, "", "text/plain", {{"Location", port(c.location)}}});
+    FakeResponse redirect{c.status, "", "text/plain"};
+    for (const std::string& location : c.locations) {
+      redirect.headers.emplace_back("Location", port(location));
+    }
+    origin.On("POST", "/token", redirect);
     PluginHome home;
     WriteExpiredLogin(home, origin.url(), origin.url() + "/token");
     RunResult run = home.Run({"topics"});
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("Post \"" + origin.url() + "/token\": redirected to " +
-                                   port(c.shown) +
-                                   ", another origin: a request carrying credentials is not "
-                                   "sent there\n"));
-    ASSERT_EQ(origin.requests().size(), 1u);
+    if (c.shown.empty()) {
+      EXPECT_THAT(run.err, ::testing::StartsWith("FAILED\n"));
+    } else {
+      EXPECT_THAT(run.err, HasSubstr("Post \"" + origin.url() + "/token\": redirected to " +
+                                     port(c.shown) +
+                                     ", another origin: a request carrying credentials is not "
+                                     "sent there\n"));
+    }
+    ASSERT_GE(origin.requests().size(), 1u);
     EXPECT_THAT(origin.requests()[0].body, HasSubstr("refresh_token=R-S3CRET"));
     EXPECT_THAT(elsewhere.requests(), ::testing::IsEmpty());
     // The login is kept as it was: the refresh token was not spent.
