@@ -12,6 +12,9 @@ packages=(
   time util-linux
   # The manual page is checked by laying it out with groff; man-db reads it as users do.
   groff-base man-db
+  # The device-login test signs in through the provider's pages in a real browser, driven by
+  # playwright-core (installed with the provider below; it downloads no browser of its own).
+  chromium
   # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): Clang with
   # its sanitizer and libFuzzer runtime, and llvm-symbolizer for readable reports.
   clang-16 libclang-rt-16-dev llvm

@@ -56,13 +56,7 @@ class OidcE2eTest : public ::testing::Test {
                                            {"VN_OIDC_KEY", pki_.server.key_file},
                                            {"VN_OIDC_INTERVAL", "1"}});
     if (!peer_->failure().empty()) FAIL() << peer_->failure();
-    admin_.On("GET", "/liveness", FakeResponse{200, R"({"status":"OK"})"});
-    admin_.On("GET", "/cliConfig", [this](const RecordedRequest&) {
-      return FakeResponse{200,
-                          Json{{"base_url", peer_->issuer()}, {"client_id", "kubectl-vn"}}.dump()};
-    });
-    admin_.On("GET", "/admin/cluster",
-              FakeResponse{200, R"({"id":"c1","controller":{"id":0},"brokers":[]})"});
+    ServeAdminApiFor(*peer_, admin_);
     env_ = {{"KUBECONFIG", home_.dir() + "/no-such-kubeconfig"},
             {"BROWSER", OidcPeer::Dir() + "/approve-device.mjs"},
             {"NODE_EXTRA_CA_CERTS", pki_.ca_file},

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "fakes/fake_http_server.h"
+
 extern char** environ;
 
 namespace vn::testing {
@@ -167,6 +169,16 @@ void OidcPeer::Read(int fd) {
   std::lock_guard lock(mu_);
   ended_ = true;
   changed_.notify_all();
+}
+
+void ServeAdminApiFor(const OidcPeer& peer, FakeHttpServer& admin) {
+  admin.On("GET", "/liveness", FakeResponse{200, R"({"status":"OK"})"});
+  admin.On("GET", "/cliConfig", [&peer](const RecordedRequest&) {
+    return FakeResponse{
+        200, nlohmann::json{{"base_url", peer.issuer()}, {"client_id", "kubectl-vn"}}.dump()};
+  });
+  admin.On("GET", "/admin/cluster",
+           FakeResponse{200, R"({"id":"c1","controller":{"id":0},"brokers":[]})"});
 }
 
 }  // namespace vn::testing

@@ -53,4 +53,10 @@ class OidcPeer {
   std::string failure_;
 };
 
+class FakeHttpServer;
+
+/// Makes `admin` the admin API of an instance whose login is `peer`'s: it answers the liveness
+/// check, names the provider in /cliConfig and shows a cluster.
+void ServeAdminApiFor(const OidcPeer& peer, FakeHttpServer& admin);
+
 }  // namespace vn::testing
