@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/process_runs.h"
+#include "fakes/fake_http_server.h"
 #include "vn-sim/certificates.h"
 #include "vn-sim/kafka_users_api.h"
 #include "vn-sim/kube_api.h"
@@ -181,7 +183,10 @@ TEST(SimDiscoveryTest, DeviceLoginAtTheProviderBesideTheSimulator) {
                                             {"BROWSER", source + "/tools/vn-sim/oidc/sign-in.mjs"},
                                             {"VN_SIM_PASSWORD", "s3cret pass"}};
 
-  // The kubeconfig the simulator wrote leads init to it.
+  // The kubeconfig the simulator wrote (it holds a token: owner only) leads init to it.
+  struct stat st {};
+  ASSERT_EQ(::stat((home.dir() + "/kubeconfig").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   RunResult scram = home.Run(
       {"init", "--auth-type", "scram-sha-512", "--username", "demo", "--password", "s3cret pass"},
       "", env);
@@ -222,6 +227,34 @@ TEST(SimDiscoveryTest, DeviceLoginAtTheProviderBesideTheSimulator) {
   RunResult forged = home.Run({"kafka-users"}, "", env);
   EXPECT_THAT(forged.err, HasSubstr("FAILED"));
   EXPECT_THAT(forged.out, Not(HasSubstr("billing-app")));
+}
+
+// The demo's browser types the password only into the login page's own origin: a page that
+// sends it elsewhere (a redirect or a form to another address) ends the sign-in.
+TEST(SimDiscoveryTest, TheDemoBrowserStaysOnTheProvidersOrigin) {
+  if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+  const std::string source = std::getenv("VN_SOURCE_DIR") ? std::getenv("VN_SOURCE_DIR") : "";
+  FakeHttpServer elsewhere;
+  elsewhere.On("POST", "/steal", FakeResponse{200, "Sign-in Success", "text/html"});
+  elsewhere.On("GET", "/steal", FakeResponse{200, "Sign-in Success", "text/html"});
+  FakeHttpServer provider;
+  provider.On("GET", "/device",
+              FakeResponse{302, "", "text/html", {{"Location", elsewhere.url() + "/steal"}}});
+  provider.On("GET", "/login",
+              FakeResponse{200,
+                           "<form method=\"post\" action=\"" + elsewhere.url() +
+                               "/steal\"><input name=\"login\"><input name=\"password\"></form>",
+                           "text/html"});
+  PluginHome home;
+  for (const char* page : {"/device", "/login"}) {
+    SCOPED_TRACE(page);
+    RunResult run =
+        home.RunProgram({"node", source + "/tools/vn-sim/oidc/sign-in.mjs", provider.url() + page},
+                        "", {{"VN_SIM_PASSWORD", "the-password"}});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr("is not on the provider's origin"));
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 }  // namespace

@@ -27,6 +27,18 @@ TEST(OptionsTest, DefaultsAndValues) {
   EXPECT_EQ(given->tls_cert, "c.pem");
   EXPECT_EQ(given->tls_key, "k.pem");
   EXPECT_TRUE(given->quiet);
+  EXPECT_FALSE(given->pre_operator);
+  EXPECT_EQ(given->oidc_issuer, "");
+  EXPECT_EQ(given->write_kubeconfig, "");
+
+  auto service = ParseOptions({"--oidc-issuer", "http://127.0.0.1:5556", "--oidc-client-id=cli",
+                               "--pre-operator", "--write-kubeconfig", "/tmp/k"},
+                              std::nullopt);
+  ASSERT_TRUE(service);
+  EXPECT_EQ(service->oidc_issuer, "http://127.0.0.1:5556");
+  EXPECT_EQ(service->oidc_client_id, "cli");
+  EXPECT_TRUE(service->pre_operator);
+  EXPECT_EQ(service->write_kubeconfig, "/tmp/k");
 
   auto env = ParseOptions({}, "from-env");
   ASSERT_TRUE(env);
@@ -49,6 +61,9 @@ TEST(OptionsTest, RefusesBadArguments) {
            {{"--verbose"}, "unknown argument '--verbose'"},
            {{"--user", "a:b"}, "the user name must not be empty or contain ':'"},
            {{"--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together"},
+           {{"--oidc-issuer", "127.0.0.1:5556"},
+            "--oidc-issuer needs an http:// or https:// address"},
+           {{"--write-kubeconfig"}, "option --write-kubeconfig needs a value"},
        }) {
     auto options = ParseOptions(c.args, std::nullopt);
     ASSERT_FALSE(options);
