@@ -468,6 +468,22 @@ TEST(RedirectTest, ABodyWithCredentialsIsNotSentToAnotherOrigin) {
     EXPECT_THAT(home.ReadFile("plugins/varnis/config.json"), HasSubstr("R-S3CRET"));
   }
 
+  // Location lines no HTTP library writes: a bare CR inside, a folded continuation.
+  for (const std::string& field : {"Location: " + other + "\rSet-Cookie: a=b\r\n",
+                                   "Location: /v2/token\r\n " + other + "\r\n",
+                                   "Location:\r\n " + other + "\r\n"}) {
+    SCOPED_TRACE(field);
+    ScriptedServer origin([&field](ScriptedServer::Connection& c) {
+      if (!c.ReadRequest().empty()) c.Send(AnswerHead(307, field + "Content-Length: 0\r\n"));
+    });
+    PluginHome home;
+    WriteExpiredLogin(home, origin.url(), origin.url() + "/token");
+    RunResult run = home.Run({"topics"});
+    EXPECT_THAT(run.err, ::testing::StartsWith("FAILED\n"));
+    EXPECT_THAT(elsewhere.requests(), ::testing::IsEmpty());
+    EXPECT_THAT(home.ReadFile("plugins/varnis/config.json"), HasSubstr("R-S3CRET"));
+  }
+
   // A destination's API key is a credential too.
   Fixture f;
   f.server.On("POST", "/georeplication/destinationclusters",
