@@ -52,7 +52,9 @@ KubeError StatusError(const rest::Response& response) {
   error.kind = ErrorKind::kStatus;
   error.code = response.status_code;
   nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-  if (body.is_object() && body.value("kind", "") == "Status") {
+  // A "kind" of another type (say, a number) is no Status either.
+  auto kind = body.is_object() ? body.find("kind") : body.end();
+  if (kind != body.end() && kind->is_string() && *kind == "Status") {
     if (auto it = body.find("message"); it != body.end() && it->is_string())
       error.message = it->get<std::string>();
     if (auto it = body.find("reason"); it != body.end() && it->is_string())

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "answer_support.h"
-#include "auth/url.h"
+#include "rest/url_parts.h"
 #include "commands/init/discovery.h"
 #include "commands/init/instance_status.h"
 #include "fuzz_support.h"
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.Add({"registry", FindEndpointUri(status, "apicurioregistry", "API")});
     AddBootstrapRows(table, GetBootstrapEndpointsFromVNStatus(resource));
     table.Print();
-    auto found = auth::ParseUrl(admin);
-    auto given = auth::ParseUrl("https://admin.example:443");
+    auto found = rest::ParseUrlParts(admin);
+    auto given = rest::ParseUrlParts("https://admin.example:443");
     if (found && given) {
       fuzz::Check(DoEndpointsMatch(*found, *found), "an address matches itself");
       (void)DoEndpointsMatch(*given, *found);

@@ -271,12 +271,19 @@ TEST_F(KubeClientTest, ErrorAnswersWithoutStatusGetStandardTexts) {
             vn::testing::FakeResponse{503, "<html>busy</html>", "text/html"});
   server.On("GET", "/apis/apiextensions.k8s.io/v1/customresourcedefinitions/x",
             vn::testing::FakeResponse{200, "not json", "text/plain"});
+  // A Status whose kind is not a text is not read as one.
+  server.On("GET", "/apis/varnis.mavrel.com/v1beta2/namespaces/es/varnis",
+            vn::testing::FakeResponse{401, R"({"kind": 6e7, "message": "Unauthorized"})"});
   auto client = ClientFor(server.url(), {}, {});
   auto listed = client->ListNamespaces();
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error().kind, ErrorKind::kStatus);
   EXPECT_EQ(listed.error().code, 503);
   EXPECT_EQ(listed.error().message, "the server is currently unable to handle the request");
+  auto instances = ListVarnisInstances(*client, "es");
+  ASSERT_FALSE(instances);
+  EXPECT_EQ(instances.error().code, 401);
+  EXPECT_EQ(instances.error().message, "the server has asked for the client to provide credentials");
   auto crd = GetCustomResourceDefinition(*client, "x");
   ASSERT_FALSE(crd);
   EXPECT_EQ(crd.error().kind, ErrorKind::kInvalidAnswer);
