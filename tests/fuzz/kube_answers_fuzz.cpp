@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "answer_support.h"
-#include "rest/url_parts.h"
 #include "commands/init/discovery.h"
 #include "commands/init/instance_status.h"
 #include "fuzz_support.h"
 #include "kube/client.h"
 #include "kube/operator_group.h"
 #include "kube/operator_resources.h"
+#include "rest/url_parts.h"
 #include "ui/ui.h"
 
 namespace {

@@ -283,7 +283,8 @@ TEST_F(KubeClientTest, ErrorAnswersWithoutStatusGetStandardTexts) {
   auto instances = ListVarnisInstances(*client, "es");
   ASSERT_FALSE(instances);
   EXPECT_EQ(instances.error().code, 401);
-  EXPECT_EQ(instances.error().message, "the server has asked for the client to provide credentials");
+  EXPECT_EQ(instances.error().message,
+            "the server has asked for the client to provide credentials");
   auto crd = GetCustomResourceDefinition(*client, "x");
   ASSERT_FALSE(crd);
   EXPECT_EQ(crd.error().kind, ErrorKind::kInvalidAnswer);
