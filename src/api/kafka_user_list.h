@@ -20,6 +20,8 @@ class KafkauserListStream {
  public:
   /// `limit`: the answer size limit.
   KafkauserListStream(const KafkauserVisitor& visit, std::uint64_t limit);
+  /// The stream keeps a reference: a temporary visitor would be gone before the first entry.
+  KafkauserListStream(KafkauserVisitor&& visit, std::uint64_t limit) = delete;
   ~KafkauserListStream();
   Status Feed(std::string_view piece);
   Status Finish();

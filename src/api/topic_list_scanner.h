@@ -20,6 +20,7 @@ bool ScanTopicList(std::string_view body, const TopicVisitor* visit);
 class TopicEntryReader : public EntryReader {
  public:
   explicit TopicEntryReader(const TopicVisitor& visit) : visit_(visit) {}
+  explicit TopicEntryReader(TopicVisitor&& visit) = delete;  // kept by reference
   bool Read(std::string_view text, std::size_t& pos, LineCount& lines) override;
 
  private:

@@ -36,6 +36,8 @@ class TopicListStream {
  public:
   /// `limit`: the answer size limit.
   TopicListStream(const TopicVisitor& visit, std::uint64_t limit);
+  /// The stream keeps a reference: a temporary visitor would be gone before the first entry.
+  TopicListStream(TopicVisitor&& visit, std::uint64_t limit) = delete;
   ~TopicListStream();
   Status Feed(std::string_view piece);
   /// After the last piece; `status_code` of the answer (204 may have no body).

@@ -38,7 +38,8 @@ Decoded Whole(std::string_view body) {
 // are not shown (the table is dropped), so they are not compared.
 Decoded Streamed(std::string_view body, const std::vector<std::size_t>& cuts) {
   Decoded decoded;
-  KafkauserListStream stream([&](KafkauserListItem&& u) { decoded.users.push_back(u); }, 1 << 30);
+  const KafkauserVisitor visit = [&](KafkauserListItem&& u) { decoded.users.push_back(u); };
+  KafkauserListStream stream(visit, 1 << 30);
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
     EXPECT_TRUE(stream.Feed(body.substr(from, cut - from)));

@@ -31,7 +31,8 @@ Decoded Whole(std::string_view body) {
 // The answer read as it arrives, cut at `cuts`.
 Decoded Streamed(std::string_view body, const std::vector<std::size_t>& cuts) {
   Decoded decoded;
-  TopicListStream stream([&](TopicInfo&& t) { decoded.topics.push_back(t); }, 1 << 30);
+  const TopicVisitor visit = [&](TopicInfo&& t) { decoded.topics.push_back(t); };
+  TopicListStream stream(visit, 1 << 30);
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
     EXPECT_TRUE(stream.Feed(body.substr(from, cut - from)));
@@ -114,7 +115,8 @@ TEST(TopicListStreamTest, OtherTextsAreReadWhole) {
 }
 
 TEST(TopicListStreamTest, AnAnswerBeyondTheLimitFails) {
-  TopicListStream stream([](TopicInfo&&) {}, 10);
+  const TopicVisitor ignore = [](TopicInfo&&) {};
+  TopicListStream stream(ignore, 10);
   EXPECT_TRUE(stream.Feed("[{\"name\""));
   Status over = stream.Feed(":\"a\"}]");
   ASSERT_FALSE(over);
