@@ -78,8 +78,7 @@ std::unique_ptr<api::APIClient> PrepareApiClient(cli::Context& cli, config::Plug
   return api::NewAPIClientFromConfig(plugin.API, "", schema_registry, context);
 }
 
-// The action every command shares: prepares what the command's row needs, then runs the row's
-// completer when completing, else its function.
+// The action every command shares: prepares what the command's row needs, then runs the row.
 cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, VarnisPlugin& plugin,
                             std::size_t row) {
   ui::UI& ui = *plugin.UI;
@@ -115,12 +114,7 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
   }
   env.kube = kube.get();
 
-  commands::AutocompleteRequest request = commands::AutocompleteWordAndFlag(cli);
-  if (request.active && dispatch.completer != commands::Completer::kNone) {
-    commands::Complete(dispatch.completer, env, request);
-  } else {
-    commands::RunCommand(row, env);
-  }
+  commands::RunCommand(row, env);
   return {};
 }
 

@@ -592,7 +592,28 @@ CommandDispatch DispatchOf(std::size_t index) {
 }
 
 void RunCommand(std::size_t index, CommandEnv& env) {
+  const Completer completer = kTable.commands[index].completer;
+  if (completer != Completer::kNone) {
+    if (AutocompleteRequest request = AutocompleteWordAndFlag(env.cli); request.active) {
+      Complete(completer, env, request);
+      return;
+    }
+  }
   RunRow(index, env, std::make_index_sequence<std::size(kCommands)>());
+}
+
+std::vector<std::string_view> CommandTableTextIds() {
+  std::vector<std::string_view> ids;
+  for (const PackedCommand& row : kTable.commands) {
+    ids.push_back(Text(row.description_id));
+    ids.push_back(Text(row.usage_id));
+  }
+  for (const PackedFlag& flag : kTable.flags) {
+    if (flag.usage_text != UsageText::kFixed) ids.push_back(Text(flag.usage));
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 std::vector<cli::Command> GetCLICommands(std::string_view host_name) {

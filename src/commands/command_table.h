@@ -46,8 +46,12 @@ std::size_t CommandCount();
 /// command of the same row.
 CommandDispatch DispatchOf(std::size_t index);
 
-/// Runs the function of row `index` once what the row needs is prepared.
+/// Runs row `index` once what it needs is prepared: its completer when the command line asks for
+/// completion, else its function.
 void RunCommand(std::size_t index, CommandEnv& env);
+
+/// Every catalog id the rows name (descriptions, usages, flag usages), once each.
+std::vector<std::string_view> CommandTableTextIds();
 
 /// The command definitions, in help order, with their texts translated for `host_name`
 /// (filling `{{.CLI}}`) and no action attached. Only the host "kubectl" (exactly) has commands;

@@ -1,0 +1,222 @@
+// Every command's checks of its own flags and arguments, run in-process: each refusal prints
+// its failure and sends nothing. The end-to-end tests keep what needs a process.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fakes/command_runner.h"
+#include "fakes/recording_transport.h"
+
+namespace vn::commands {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CommandChecksTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new std::string(std::filesystem::temp_directory_path() /
+                            ("vn-command-checks-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*home_);
+    runner_ = new fakes::CommandRunner(*home_);
+  }
+  static void TearDownTestSuite() {
+    delete runner_;
+    std::filesystem::remove_all(*home_);
+    delete home_;
+  }
+
+  // Runs `args` against an admin API that records what it is sent.
+  fakes::CommandRun Run(const std::vector<std::string>& args) {
+    auto transport = std::make_unique<fakes::RecordingTransport>(answer_);
+    transport_ = transport.get();
+    api_ = fakes::ApiClientOver(std::move(transport));
+    return runner_->Run(args, *api_, "n\n");
+  }
+  const std::vector<rest::HttpRequest>& Sent() const { return transport_->requests(); }
+
+  static std::string* home_;
+  static fakes::CommandRunner* runner_;
+  fakes::CannedAnswer answer_;
+  fakes::RecordingTransport* transport_ = nullptr;
+  std::unique_ptr<api::APIClient> api_;
+};
+
+std::string* CommandChecksTest::home_ = nullptr;
+fakes::CommandRunner* CommandChecksTest::runner_ = nullptr;
+
+struct Refusal {
+  std::vector<std::string> args;
+  std::string failure;  // the text after "FAILED"
+  bool shows_help = false;
+};
+
+std::string Line(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) line += arg + " ";
+  return line;
+}
+
+void ExpectRefusals(const std::vector<Refusal>& refusals,
+                    const std::function<fakes::CommandRun(const std::vector<std::string>&)>& run,
+                    const std::function<std::size_t()>& sent) {
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(Line(refusal.args));
+    fakes::CommandRun result = run(refusal.args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "FAILED\n" + refusal.failure + "\n\n");
+    if (refusal.shows_help) {
+      EXPECT_THAT(result.out, StartsWith("NAME:\n  " + refusal.args.front() + " - "));
+    } else {
+      EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(sent(), 0u) << "a refusal sends nothing";
+  }
+}
+
+TEST_F(CommandChecksTest, RefusalsOfTheClusterTopicAndGroupCommands) {
+  const std::string topic_required =
+      "Topic name is required. Please specify the topic name, with or without a preceding "
+      "'--name' flag.";
+  const std::string group_required =
+      "Consumer group ID is required. Please specify the consumer group ID, with or without a "
+      "preceding '--group' flag.";
+  ExpectRefusals(
+      {
+          {{"cluster", "extra"}, "Incorrect usage.", true},
+          {{"groups", "extra"}, "Incorrect usage.", true},
+          {{"broker-config"}, "Broker id is required. The value must be 0 or greater."},
+          {{"topic"}, topic_required},
+          {{"topic-delete"}, topic_required},
+          {{"topic-update"}, topic_required},
+          {{"topic-create"}, topic_required},
+          {{"topic-update", "t"}, "At least one configuration option is required."},
+          {{"topic-create", "t", "-p", "-1"}, "Number of partitions must be a positive integer."},
+          {{"topic-partitions-set", "t"},
+           "The number of partitions is required. Please provide a partition value greater than "
+           "0 with a preceding '-p' or '--partitions' flag."},
+          {{"topic-replicas-set", "t"},
+           "The number of replicas is required. Please provide a replica value greater than 0 "
+           "with a preceding '-r' or '--replicas' flag."},
+          {{"topic-delete-records", "t"},
+           "Partition-offset option is required. Please specify with a preceding '-p' or "
+           "'--partition-offset' flag."},
+          {{"topic-delete-records", "t", "-p", "x"},
+           "Parsing partition-offset option failed.\n[x]\nPartition-offset value must have "
+           "format PARTITION:OFFSET or PARTITION1:OFFSET1;PARTITION2:OFFSET2;PARTITION3:OFFSET3 "
+           "where each PARTITION and OFFSET is an integer value."},
+          {{"group"}, group_required},
+          {{"group-delete"}, group_required, true},
+          {{"group-reset"}, group_required, true},
+          {{"group-reset", "-g", "g", "--mode", "latest"},
+           "One of '--topic' or '--all-topics' flags must be specified, but not both.",
+           true},
+          {{"group-reset", "-g", "g", "-t", "t", "--mode", "sideways"},
+           "Mode 'sideways' is incorrect. Use one of 'earliest', 'latest' or 'datetime'.",
+           true},
+          {{"group-reset", "-g", "g", "-t", "t", "--mode", "datetime", "--value", "2024-01-01"},
+           "Datetime value must conform to ISO8601 format 'YYYY-MM-DDTHH:mm:SS.sss[±hh:mm|Z]'.",
+           true},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+}
+
+TEST_F(CommandChecksTest, RefusalsOfTheGeoCommands) {
+  ExpectRefusals(
+      {
+          {{"geo-cluster"}, "--destination is a required flag"},
+          {{"geo-cluster-remove"}, "--destination is a required flag"},
+          {{"geo-cluster-add"}, "--api-address is a required flag."},
+          {{"geo-replicator-pause"}, "--destination is a required flag."},
+          {{"geo-replicator-create", "-d", "x"}, "--topics is a required flag."},
+          {{"geo-replicator-topics-add", "-d", "d", "-n", "n"}, "--topics is a required flag."},
+          {{"geo-replicator-create", "-d", "d", "-t", "t", "--from", "middle"},
+           "--from must be 'earliest' or 'latest'."},
+          {{"geo-replicator-restart", "-d", "d", "-n", "n", "-c", "bogus"},
+           "--connector must be 'MirrorSourceConnector' or 'MirrorCheckpointConnector'."},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+}
+
+TEST_F(CommandChecksTest, RefusalsOfTheRegistryCertificateAndConnectorCommands) {
+  const std::string name_unset = "The schema name has not been set";
+  ExpectRefusals(
+      {
+          {{"schemas", "extra"}, "Incorrect usage."},
+          {{"schema"}, name_unset},
+          {{"schema-remove"}, name_unset},
+          {{"schema-modify"}, name_unset},
+          {{"schema-modify", "a", "b"}, name_unset},
+          {{"schema-modify", "s"}, "No flags were supplied for the 'schema-modify' command"},
+          {{"schema-modify", "s", "--enable", "--disable"},
+           "Only one of the flags --enable and --disable can be set"},
+          {{"schema-add"}, "Path to schema file has not been set"},
+          {{"schema-verify"}, "Path to schema file has not been set"},
+          {{"schemas-import"}, "Path to schemas zip file has not been set"},
+          {{"schemas-import", "/nonexistent/x.zip"},
+           "Schemas zip file /nonexistent/x.zip not found"},
+          {{"certificates", "--format", "gif"}, "Format must be one of 'pem', 'der' or 'jks'."},
+          {{"connector-config-vexa-sink", "--max-tasks", "x"},
+           "Invalid value for --max-tasks. The value must be an integer of at least 1."},
+          {{"connector-config-vexa-source"},
+           "You have not provided the following flags:\n--vexa-queue-manager is not specified.\n"
+           "--vexa-connection-name-list is not specified.\n--vexa-channel is not specified.\n"
+           "--vexa-queue is not specified.\n--topic is not specified.\n"},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+}
+
+TEST_F(CommandChecksTest, KafkaUserCommandsNeedTheDeviceLoginAndAName) {
+  std::vector<Refusal> scram;
+  for (const char* command : {"kafka-users", "kafka-user", "kafka-user-create", "kafka-user-delete",
+                              "kafka-user-acl-add", "kafka-user-acl-remove"}) {
+    scram.push_back({{command},
+                     "The " + std::string(command) +
+                         " command cannot be used with SCRAM-SHA-512 authentication."});
+  }
+  auto run = [this](const std::vector<std::string>& args) { return Run(args); };
+  auto sent = [this] { return Sent().size(); };
+  ExpectRefusals(scram, run, sent);
+
+  config::PluginConfig& store = runner_->Store();
+  ASSERT_TRUE(store.Set("auth-type", "device-oidc"));
+  ASSERT_TRUE(store.Set("access-token", "token"));
+  ExpectRefusals({{{"kafka-user"}, "KafkaUser name has not been set."},
+                  {{"kafka-user-delete"}, "KafkaUser name has not been set."},
+                  {{"kafka-user", ""}, "KafkaUser name has not been set."}},
+                 run, sent);
+  ASSERT_TRUE(store.Set("auth-type", "scram-sha-512"));
+}
+
+// Completion runs the row's completer instead of the command: topic names for the first flag,
+// from one listing request, and nothing else.
+TEST_F(CommandChecksTest, CompletionRunsTheRowsCompleter) {
+  answer_.body = R"([{"name":"orders"},{"name":"order-lines"}])";
+  fakes::CommandRun topic = Run({"topic", "--name", "ord", "--autocomplete"});
+  EXPECT_EQ(topic.err, "");
+  EXPECT_EQ(topic.out, "orders order-lines ");
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].method, "GET");
+  EXPECT_THAT(Sent()[0].url, StartsWith(std::string(fakes::kFakeAdminUrl) + "/ui/topics?"));
+  EXPECT_THAT(Sent()[0].url, HasSubstr("ord%2A"));
+
+  // Another flag of the same command completes nothing and sends nothing.
+  fakes::CommandRun other = Run({"topic-delete", "--force", "--autocomplete"});
+  EXPECT_EQ(other.out, "");
+  EXPECT_TRUE(Sent().empty());
+
+  // A command without a completer is run by the framework's completion: flag names only.
+  fakes::CommandRun flags = Run({"topics", "--f", "--autocomplete"});
+  EXPECT_EQ(flags.out, "--filter\n");
+  EXPECT_TRUE(Sent().empty());
+}
+
+}  // namespace
+}  // namespace vn::commands
