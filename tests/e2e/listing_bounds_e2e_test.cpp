@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 namespace vn::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -59,14 +61,14 @@ const std::vector<PagedListing>& PagedListings() {
 }
 
 // Answers `listing` with pages of `per_page` entries: page N holds the entries `first(N)` on
-// and claims `last(N)` as its last page; `delay(N)` is waited before answering.
+// and claims `last(N)` as its last page; `before(N)` is called before answering.
 void ServePages(FakeHttpServer& server, const PagedListing& listing, int per_page,
                 std::function<long long(long long)> first, std::function<long long(long long)> last,
-                std::function<int(long long)> delay_ms = [](long long) { return 0; }) {
+                std::function<void(long long)> before = [](long long) {}) {
   std::string url = server.url();
   server.On("GET", listing.path, [=](const RecordedRequest& request) {
     long long page = RequestedPage(request);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(page)));
+    before(page);
     std::string body = "[";
     for (int i = 0; i < per_page; ++i) body += (i ? "," : "") + listing.entry(first(page) + i);
     body += "]";
@@ -93,7 +95,8 @@ TEST(ListingReaderGoneTest, FirstFailedWriteEndsEveryPagedListing) {
     size_t most_pages;
   };
   const Case cases[] = {
-      {"reader gone", "trap '' PIPE; {", " </dev/null 2>err; echo $? >status; } | head -n 1",
+      {"reader gone", "trap '' PIPE; {",
+       " </dev/null 2>err; echo $? >status; } | { head -n 1; exec 0<&-; touch reader-gone; }",
        "0\n", "", 2},
       {"full device", "{", " </dev/null >/dev/full 2>err; echo $? >status; }", "1\n",
        "error writing to standard output: No space left on device\n", 1},
@@ -102,10 +105,15 @@ TEST(ListingReaderGoneTest, FirstFailedWriteEndsEveryPagedListing) {
     for (const PagedListing& listing : PagedListings()) {
       SCOPED_TRACE(c.name + ": " + listing.command);
       Fixture f(listing.config);
-      // The second page comes a little later, so that the reader has surely gone by then.
+      // The second page comes only once the reader has gone.
+      std::string gone = f.home.dir() + "/reader-gone";
       ServePages(
           f.server, listing, 20, [](long long page) { return page * 20; },
-          [](long long) { return 10000; }, [](long long page) { return page == 2 ? 300 : 0; });
+          [](long long) { return 10000; },
+          [gone](long long page) {
+            for (int i = 0; page == 2 && i < 1000 && !fs::exists(gone); ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          });
       RunResult run = RunShell(f.home, c.before + " kubectl-vn " + listing.command + c.after);
       EXPECT_EQ(run.exit_status, 0);
       EXPECT_EQ(f.home.ReadFile("status"), c.status);
