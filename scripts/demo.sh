@@ -34,10 +34,18 @@ step "Building kubectl-vn and vn-sim ($build_dir/)"
 if [[ -z ${VN_DEMO_BUILD_DIR:-} ]]; then
   cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
     -DVN_BUILD_BENCH=OFF >/dev/null
+  # Everything the install takes (the plug-in, its completer, the manual page) and the simulator.
+  cmake --build build-demo ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+  cmake --install build-demo --prefix "$prefix" >/dev/null
+else
+  # An existing tree (the test's): its programs go on PATH as they are, under their own names.
+  cmake --build "$build_dir" --target kubectl-vn vn-sim \
+    ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+  mkdir -p "$prefix/bin"
+  for program in kubectl-vn kubectl_complete-vn; do
+    ln -sfn "$(cd "$build_dir" && pwd)/$program" "$prefix/bin/$program"
+  done
 fi
-# Everything the install takes (the plug-in, its completer, the manual page) and the simulator.
-cmake --build "$build_dir" ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 export PATH="$prefix/bin:$PATH"
 build_abs=$(cd "$build_dir" && pwd)
 sim_binary=$build_abs/tools/vn-sim/vn-sim

@@ -119,6 +119,7 @@ TEST_F(KubeApiTest, TheInstanceNamesTheSimulatorsAddresses) {
     EXPECT_TRUE(found) << listener;
   }
   EXPECT_EQ(Get(std::string(kGroupPath) + "/namespaces/streaming/varnis/other").status, 404);
+  EXPECT_EQ(Get(std::string(kGroupPath) + "/varnis/dev-cluster").status, 404);
 }
 
 TEST_F(KubeApiTest, KafkaUsersFollowTheAdminApi) {

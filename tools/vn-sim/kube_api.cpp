@@ -283,6 +283,8 @@ SimAnswer KubeApi::Handle(const SimRequest& request, const Args& path) const {
   std::string qualified = plural + "." + kGroup;
   if (path.size() - at == 1)
     return Answer(200, ListOf(kGroupVersion, type->kind, std::move(items)));
+  // A namespaced object is read by name within its namespace only.
+  if (wanted_ns.empty()) return NoSuchPath();
   for (const Json& item : items)
     if (item["metadata"]["name"] == path[at + 1]) return Answer(200, item);
   return NotFound(qualified, path[at + 1]);
