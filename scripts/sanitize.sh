@@ -17,5 +17,6 @@ measured='DamagedFileTest.NestingBeyondTheLimitSetsTheFileAside:SpecialFileTest.
 measured+=':TimeOutTest.*:YamlAnswerTest.AliasLoopsBlowUpsAndDeepNestingAreDecodeFailures'
 measured+=':PromptTest.AnEndlessAnswerLineEndsThePrompt:SchemasArchiveMemoryTest.*'
 measured+=':SpecialFilesTest.AllocationFailureEndsWithOneLineAndStatusOne'
+measured+=':ListingMemoryTest.*'
 export GTEST_FILTER=${GTEST_FILTER:-"-$measured"}
 ctest --test-dir "$VN_SANITIZE_BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
