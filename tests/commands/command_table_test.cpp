@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,8 +140,11 @@ TEST(ConfigKeysTest, ListsAndTheirHelpForm) {
 
 TEST(ConfigKeysTest, TopicCreateConfigHelpStartsTheKeyListOnANewLine) {
   std::vector<cli::Command> commands = GetCLICommands("kubectl");
-  const cli::Command& create = commands[7];
-  ASSERT_EQ(create.name, "topic-create");
+  auto found = std::find_if(commands.begin(), commands.end(), [](const cli::Command& command) {
+    return command.name == "topic-create";
+  });
+  ASSERT_NE(found, commands.end());
+  const cli::Command& create = *found;
   const std::string& usage = create.flags[3].usage;
   EXPECT_NE(usage.find("\n\t\t\tcleanup.policy\n\t\t\tcompression.type"), std::string::npos)
       << usage;

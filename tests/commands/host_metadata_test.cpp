@@ -10,7 +10,8 @@ namespace {
 TEST(HostMetadataTest, OneRecordPerCommandWithTheCompletionSwitch) {
   std::vector<cli::Command> definitions = GetCLICommands("kubectl");
   std::vector<metadata::Command> commands = GetPluginCommandDefinition("kubectl");
-  ASSERT_EQ(commands.size(), 47u);
+  ASSERT_EQ(commands.size(), definitions.size());
+  ASSERT_FALSE(commands.empty());
   for (size_t i = 0; i < commands.size(); ++i) {
     const metadata::Command& command = commands[i];
     const cli::Command& definition = definitions[i];
