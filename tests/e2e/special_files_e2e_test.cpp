@@ -18,6 +18,7 @@
 #include "e2e/process_runs.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/test_pki.h"
+#include "vn-sim/zip_archive.h"
 
 namespace vn::testing {
 namespace {
@@ -82,12 +83,14 @@ struct Input {
   bool read = true;    // false: the run must not read the file at all, whatever it is
   // Where the file stands (empty: a file of its own in the home, which the setup names).
   std::function<std::string(const Fixture&)> where = nullptr;
+  // What a refusal says, when it is not "read <path>: <reason>".
+  std::function<std::string(const Kind&, const std::string& path)> refusal = nullptr;
 };
 
 void WriteText(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  std::fputs(text.c_str(), f);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
   std::fclose(f);
 }
 
@@ -115,6 +118,26 @@ std::vector<Input> Inputs() {
          return std::vector<std::string>{"schema-add", "--file", path};
        },
        "OK\n"},
+      // An archive is streamed, not read whole: it has no size bound of its own, and what is
+      // not a zip archive has the archive's own message.
+      {"import archive",
+       [](Fixture&, const std::string& good) {
+         auto archive = sim::MakeZip({{"default/orders/1.ArtifactVersion.json", "{}"}});
+         ASSERT_TRUE(archive);
+         WriteText(good, *archive);
+       },
+       [](Fixture& f, const std::string& path, std::map<std::string, std::string>&) {
+         WriteRegistryConfig(f.home, f.server.url());
+         f.server.On("POST", "/registry/admin/import", FakeResponse{204, "", ""});
+         return std::vector<std::string>{"schemas-import", path};
+       },
+       "Schemas to import: 1\nOK\n", true, nullptr,
+       [](const Kind& kind, const std::string& path) {
+         return kind.reason == "not a regular file"
+                    ? "Unable to open schemas zip file " + path + ":\nread " + path +
+                          ": not a regular file"
+                    : "Unable to open schemas zip file " + path;
+       }},
       {"plug-in configuration",
        [](Fixture& f, const std::string& good) {
          fs::rename(f.home.plugin_config_path(), good);
@@ -210,7 +233,9 @@ void RunTable(const std::vector<Input>& inputs, bool kube) {
       EXPECT_THAT(run.err, Not(HasSubstr("terminate called")));
       if (input.read && !kind.reason.empty()) {
         // (A plug-in configuration that cannot be read is reported on standard output.)
-        EXPECT_THAT(run.out + run.err, HasSubstr("read " + path + ": " + kind.reason));
+        EXPECT_THAT(run.out + run.err,
+                    HasSubstr(input.refusal ? input.refusal(kind, path)
+                                            : "read " + path + ": " + kind.reason));
       } else if (kube) {
         // The client is made; what the command does with an unknown login is not this test's.
         EXPECT_THAT(run.err, Not(HasSubstr(path)));

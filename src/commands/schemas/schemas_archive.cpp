@@ -90,6 +90,9 @@ class FileBody {
     auto file = std::shared_ptr<FileBody>(new FileBody(fd, path));
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Fail(SystemError("stat", path));
+    // What was checked by name may have been swapped since: the open file is what counts.
+    if (!S_ISREG(st.st_mode)) return Fail("read " + path + ": not a regular file");
+    if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return rest::BodySource{static_cast<long long>(st.st_size),
                             [file](char* buffer, size_t size) { return file->Read(buffer, size); }};
   }
