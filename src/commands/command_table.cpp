@@ -40,6 +40,8 @@ struct FlagRow {
   std::string_view default_text = {};
   bool hidden = false;
   UsageText usage_text = UsageText::kCatalog;
+  // What its values are, for completion, and whether the first argument may stand for it.
+  FlagCompletion completion = {};
 };
 
 struct CommandRow {
@@ -66,15 +68,34 @@ constexpr FlagRow List(std::string_view name, std::string_view id) {
   return {name, FlagKind::kTextList, id};
 }
 
-constexpr FlagRow kTrace = {"trace", FlagKind::kText, "ARG_TRACE", "off"};
-constexpr FlagRow kTopicName = Text("name, n", "TOPIC_NAME");
+// The flag, completing `values`; `first_argument` when the command also takes the value as its
+// first argument.
+constexpr FlagRow Completing(FlagRow flag, ValueKind values, bool first_argument = false) {
+  flag.completion = {values, first_argument};
+  return flag;
+}
+constexpr bool kAlsoFirstArgument = true;
+
+constexpr FlagRow kTrace =
+    Completing({"trace", FlagKind::kText, "ARG_TRACE", "off"}, ValueKind::kTraceLevel);
+// The name of an existing topic; topic-create names a new one.
+constexpr FlagRow kTopicName =
+    Completing(Text("name, n", "TOPIC_NAME"), ValueKind::kTopic, kAlsoFirstArgument);
 constexpr FlagRow kClusterJson = Switch("json", "CLUSTER_ARG_JSON");
+constexpr FlagRow Destination(std::string_view id) {
+  return Completing(Text("destination, d", id), ValueKind::kDestination);
+}
+constexpr FlagRow Replicator(std::string_view id) {
+  return Completing(Text("name, n", id), ValueKind::kReplicator);
+}
+constexpr FlagRow kSchemaName =
+    Completing(Text("name, n", "SCHEMA_ARG_NAME"), ValueKind::kSchema, kAlsoFirstArgument);
 
 constexpr FlagRow kInit[] = {
     Text("namespace, n", "INIT_ARG_NAMESPACE"),
     Text("helm-release, r", "INIT_ARG_HELM_RELEASE"),
     Text("cluster-name, c", "INIT_ARG_CLUSTER_NAME"),
-    Text("auth-type, t", "INIT_ARG_AUTH_TYPE"),
+    Completing(Text("auth-type, t", "INIT_ARG_AUTH_TYPE"), ValueKind::kInitAuthType),
     Text("username, u", "INIT_ARG_USERNAME"),
     Text("password, p", "INIT_ARG_PASSWORD"),
     Text("api-url, a", "INIT_ARG_API_URL"),
@@ -89,9 +110,12 @@ constexpr FlagRow kInit[] = {
      UsageText::kFixed},
 };
 constexpr FlagRow kCluster[] = {kClusterJson};
-constexpr FlagRow kBroker[] = {Int("broker, b", "BROKER_ARG_BROKER"), kClusterJson};
+constexpr FlagRow kBroker[] = {
+    Completing(Int("broker, b", "BROKER_ARG_BROKER"), ValueKind::kBroker, kAlsoFirstArgument),
+    kClusterJson};
 constexpr FlagRow kBrokerConfig[] = {
-    Int("broker, b", "BROKER-CONFIG_ARG_BROKER"),
+    Completing(Int("broker, b", "BROKER-CONFIG_ARG_BROKER"), ValueKind::kBroker,
+               kAlsoFirstArgument),
     Text("filter, f", "BROKER-CONFIG_ARG_FILTER"),
     Switch("verbose, v", "CONFIG_ARG_VERBOSE"),
     kClusterJson,
@@ -103,10 +127,16 @@ constexpr FlagRow kTopics[] = {
 };
 constexpr FlagRow kTopic[] = {kTopicName, Switch("json", "TOPIC_ARG_JSON")};
 constexpr FlagRow kTopicCreate[] = {
-    kTopicName,
+    Text("name, n", "TOPIC_NAME"),
     Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS"),
     Int("replication-factor, r", "TOPIC-CREATE_ARG_REPLICATION_FACTOR"),
-    {"config, c", FlagKind::kTextList, "TOPIC_ARG_CONFIG", {}, false, UsageText::kCreateConfigKeys},
+    {"config, c",
+     FlagKind::kTextList,
+     "TOPIC_ARG_CONFIG",
+     {},
+     false,
+     UsageText::kCreateConfigKeys,
+     {ValueKind::kCreateConfigKeys}},
 };
 constexpr FlagRow kTopicDelete[] = {kTopicName, Switch("force, f", "TOPIC-DELETE_ARG_FORCE")};
 constexpr FlagRow kTopicUpdate[] = {
@@ -116,7 +146,8 @@ constexpr FlagRow kTopicUpdate[] = {
      "TOPIC-UPDATE_ARG_CONFIG",
      {},
      false,
-     UsageText::kUpdateConfigKeys},
+     UsageText::kUpdateConfigKeys,
+     {ValueKind::kUpdateConfigKeys}},
     Switch("default, d", "TOPIC-UPDATE_ARG_CONFIG_DEFAULT"),
 };
 constexpr FlagRow kTopicPartitionsSet[] = {
@@ -133,23 +164,26 @@ constexpr FlagRow kTopicDeleteRecords[] = {
 };
 constexpr FlagRow kGroups[] = {Text("filter, f", "GROUPS_ARG_FILTER"),
                                Switch("json", "GROUPS_ARG_JSON")};
-constexpr FlagRow kGroup[] = {Text("group, g", "GROUP_ARG_GROUP"),
-                              Switch("json", "GROUP_ARG_JSON")};
+constexpr FlagRow kGroup[] = {
+    Completing(Text("group, g", "GROUP_ARG_GROUP"), ValueKind::kGroup, kAlsoFirstArgument),
+    Switch("json", "GROUP_ARG_JSON")};
 constexpr FlagRow kGroupReset[] = {
-    Text("group, g", "GROUP_RESET_ARG_GROUP"),
-    Text("topic, t", "GROUP_RESET_ARG_TOPIC"),
+    Completing(Text("group, g", "GROUP_RESET_ARG_GROUP"), ValueKind::kGroup, kAlsoFirstArgument),
+    Completing(Text("topic, t", "GROUP_RESET_ARG_TOPIC"), ValueKind::kTopic),
     Switch("all-topics, a", "GROUP_RESET_ARG_ALLTOPICS"),
-    Text("mode, m", "GROUP_RESET_ARG_MODE"),
+    Completing(Text("mode, m", "GROUP_RESET_ARG_MODE"), ValueKind::kResetMode),
     Text("value, v", "GROUP_RESET_ARG_VALUE"),
     Switch("dry-run", "GROUP_RESET_ARG_DRYRUN"),
     Switch("execute", "GROUP_RESET_ARG_EXECUTE"),
     Switch("json", "GROUP_ARG_JSON"),
 };
-constexpr FlagRow kGroupDelete[] = {Text("group, g", "GROUP-DELETE_ARG_GROUP"),
-                                    Switch("force, f", "GROUP-DELETE_ARG_FORCE")};
+constexpr FlagRow kGroupDelete[] = {
+    Completing(Text("group, g", "GROUP-DELETE_ARG_GROUP"), ValueKind::kGroup, kAlsoFirstArgument),
+    Switch("force, f", "GROUP-DELETE_ARG_FORCE")};
 constexpr FlagRow kGeoClusters[] = {Switch("json", "GEOCLUSTERS_ARG_JSON")};
-constexpr FlagRow kGeoCluster[] = {Text("destination, d", "GEOCLUSTER_ARG_ID"),
-                                   Switch("json", "GEOCLUSTER_ARG_JSON")};
+constexpr FlagRow kDestinationId =
+    Completing(Text("destination, d", "GEOCLUSTER_ARG_ID"), ValueKind::kDestination);
+constexpr FlagRow kGeoCluster[] = {kDestinationId, Switch("json", "GEOCLUSTER_ARG_JSON")};
 constexpr FlagRow kGeoClusterAdd[] = {
     Text("api-address, r", "GEOCLUSTER-ADD_ARG_REST_API_URL"),
     Text("api-key, k", "GEOCLUSTER-ADD_ARG_REST_API_KEY"),
@@ -158,47 +192,48 @@ constexpr FlagRow kGeoClusterAdd[] = {
     Switch("skip-ssl-validation, s", "GEOCLUSTER-ADD_ARG_SKIP_SSL_VALIDN"),
     Switch("json", "GEOCLUSTER_ARG_JSON"),
 };
-constexpr FlagRow kGeoClusterRemove[] = {Text("destination, d", "GEOCLUSTER_ARG_ID"),
+constexpr FlagRow kGeoClusterRemove[] = {kDestinationId,
                                          Switch("force, f", "GEOCLUSTER-REMOVE_ARG_FORCE")};
 constexpr FlagRow kGeoClusterConnect[] = {Switch("json", "GEOCLUSTER-CONN_ARG_JSON")};
 constexpr FlagRow kGeoReplicatorCreate[] = {
-    Text("destination, d", "GEOREPLICATOR-CREATE_ARG_DESTINATION"),
-    Text("topics, t", "GEOREPLICATOR-CREATE_ARG_TOPICS"),
+    Destination("GEOREPLICATOR-CREATE_ARG_DESTINATION"),
+    Completing(Text("topics, t", "GEOREPLICATOR-CREATE_ARG_TOPICS"), ValueKind::kTopicList),
     Text("prefix, p", "GEOREPLICATOR-CREATE_ARG_PREFIX"),
-    Text("from, f", "GEOREPLICATOR-CREATE_ARG_FROM"),
+    Completing(Text("from, f", "GEOREPLICATOR-CREATE_ARG_FROM"), ValueKind::kReplicatorStart),
     Switch("json", "GEOREPLICATOR_ARG_JSON"),
 };
 constexpr FlagRow kGeoReplicatorRestart[] = {
-    Text("destination, d", "GEOREPLICATOR-RESTART_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-RESTART_ARG_NAME"),
-    Text("connector, c", "GEOREPLICATOR-RESTART_ARG_CONNECTOR"),
+    Destination("GEOREPLICATOR-RESTART_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-RESTART_ARG_NAME"),
+    Completing(Text("connector, c", "GEOREPLICATOR-RESTART_ARG_CONNECTOR"),
+               ValueKind::kMirrorConnector),
 };
 constexpr FlagRow kGeoReplicatorPause[] = {
-    Text("destination, d", "GEOREPLICATOR-PAUSE_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-PAUSE_ARG_NAME"),
+    Destination("GEOREPLICATOR-PAUSE_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-PAUSE_ARG_NAME"),
 };
 constexpr FlagRow kGeoReplicatorResume[] = {
-    Text("destination, d", "GEOREPLICATOR-RESUME_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-RESUME_ARG_NAME"),
+    Destination("GEOREPLICATOR-RESUME_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-RESUME_ARG_NAME"),
 };
 constexpr FlagRow kGeoReplicatorDelete[] = {
-    Text("destination, d", "GEOREPLICATOR-DELETE_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-DELETE_ARG_NAME"),
+    Destination("GEOREPLICATOR-DELETE_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-DELETE_ARG_NAME"),
 };
 constexpr FlagRow kGeoReplicatorTopicsAdd[] = {
-    Text("destination, d", "GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
-    Text("topics, t", "GEOREPLICATOR-TOPICS-ADD_ARG_TOPICS"),
+    Destination("GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
+    Completing(Text("topics, t", "GEOREPLICATOR-TOPICS-ADD_ARG_TOPICS"), ValueKind::kTopicList),
 };
 constexpr FlagRow kGeoReplicatorTopicsRemove[] = {
-    Text("destination, d", "GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
-    Text("name, n", "GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
-    Text("topics, t", "GEOREPLICATOR-TOPICS-REMOVE_ARG_TOPICS"),
+    Destination("GEOREPLICATOR-TOPICS-UPDATE_ARG_DESTINATION"),
+    Replicator("GEOREPLICATOR-TOPICS-UPDATE_ARG_NAME"),
+    Completing(Text("topics, t", "GEOREPLICATOR-TOPICS-REMOVE_ARG_TOPICS"), ValueKind::kTopicList),
 };
 constexpr FlagRow kSchemas[] = {Switch("json", "SCHEMAS_ARG_JSON"), kTrace};
 constexpr FlagRow kSchema[] = {
-    Text("name, n", "SCHEMA_ARG_NAME"),
-    Text("version, v", "SCHEMA_ARG_VERSION_ID_DEFINITION"),
+    kSchemaName,
+    Completing(Text("version, v", "SCHEMA_ARG_VERSION_ID_DEFINITION"), ValueKind::kSchemaVersion),
     Switch("json", "SCHEMAS_ARG_JSON"),
     kTrace,
 };
@@ -211,18 +246,18 @@ constexpr FlagRow kSchemaAdd[] = {
     kTrace,
 };
 constexpr FlagRow kSchemaRemove[] = {
-    Text("name, n", "SCHEMA_ARG_NAME"),
+    kSchemaName,
     Switch("force", "SCHEMA_REMOVE_ARG_FORCE"),
     kTrace,
 };
 constexpr FlagRow kSchemaVerify[] = {
     Text("file, f", "SCHEMA_ARG_FILE"),
-    Text("name, n", "SCHEMA_VERIFY_ARG_NAME"),
+    Completing(Text("name, n", "SCHEMA_VERIFY_ARG_NAME"), ValueKind::kSchema),
     kTrace,
 };
 constexpr FlagRow kSchemaModify[] = {
-    Text("name, n", "SCHEMA_ARG_NAME"),
-    Text("version, v", "SCHEMA_ARG_VERSION_ID"),
+    kSchemaName,
+    Completing(Text("version, v", "SCHEMA_ARG_VERSION_ID"), ValueKind::kSchemaVersion),
     Switch("enable, e", "SCHEMA_MODIFY_ARG_ENABLE"),
     Switch("disable, d", "SCHEMA_MODIFY_ARG_DISABLE"),
     Switch("deprecate, p", "SCHEMA_MODIFY_ARG_DEPRECATE"),
@@ -237,7 +272,7 @@ constexpr FlagRow kSchemasExport[] = {
 };
 constexpr FlagRow kSchemasImport[] = {Text("file, f", "SCHEMAS_IMPORT_ARG_FILE"), kTrace};
 constexpr FlagRow kCertificates[] = {
-    Text("format", "CERTS_ARG_FORMAT"),
+    Completing(Text("format", "CERTS_ARG_FORMAT"), ValueKind::kCertificateFormat),
     Text("file", "CERTS_ARG_FILE"),
     Switch("force", "CERTS_ARG_OVERWRITE"),
     kTrace,
@@ -246,51 +281,56 @@ constexpr FlagRow kConnectorJson = {
     "json", FlagKind::kSwitch, "CONNECTOR_VEXA_JSON_FLAG", {}, true};
 constexpr FlagRow kConnectorSink[] = {
     Text("max-tasks", "CONNECTOR_VEXA_MAX_TASKS"),
-    Text("topics", "CONNECTOR_VEXA_TOPICS"),
+    Completing(Text("topics", "CONNECTOR_VEXA_TOPICS"), ValueKind::kTopicList),
     Text("vexa-queue-manager", "CONNECTOR_VEXA_QUEUE_MANAGER"),
-    Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+    Completing(Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+               ValueKind::kConnectionMode),
     Text("vexa-connection-name-list", "CONNECTOR_VEXA_CONNECTION_NAME"),
     Text("vexa-channel", "CONNECTOR_VEXA_CHANNEL"),
     Text("vexa-queue", "CONNECTOR_VEXA_SINK_QUEUE"),
-    Text("vexa-message-builder", "CONNECTOR_VEXA_MESSAGE_BUILDER_TYPE"),
-    Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"),
-    Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"),
-    Text("message-body-jms", "CONNECTOR_VEXA_SINK_MESSAGE_BODY"),
+    Completing(Text("vexa-message-builder", "CONNECTOR_VEXA_MESSAGE_BUILDER_TYPE"),
+               ValueKind::kMessageBuilder),
+    Completing(Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"), ValueKind::kConverter),
+    Completing(Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"), ValueKind::kConverter),
+    Completing(Text("message-body-jms", "CONNECTOR_VEXA_SINK_MESSAGE_BODY"), ValueKind::kTrueFalse),
     Text("time-to-live", "CONNECTOR_VEXA_TIME_TO_LIVE"),
-    Text("persistent", "CONNECTOR_VEXA_PERSISTENT"),
+    Completing(Text("persistent", "CONNECTOR_VEXA_PERSISTENT"), ValueKind::kTrueFalse),
     Text("ssl-cipher-suite", "CONNECTOR_VEXA_SSL_CIPHER_SUITE"),
     Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
     kConnectorJson,
-    Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"),
+    Completing(Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"), ValueKind::kConnectorFormat),
     Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
     Switch("force", "CONNECTOR_ARG_OVERWRITE"),
     kTrace,
 };
 constexpr FlagRow kConnectorSource[] = {
     Text("max-tasks", "CONNECTOR_VEXA_MAX_TASKS"),
-    Text("topic", "CONNECTOR_VEXA_SOURCE_TOPIC"),
+    Completing(Text("topic", "CONNECTOR_VEXA_SOURCE_TOPIC"), ValueKind::kTopic),
     Text("vexa-queue-manager", "CONNECTOR_VEXA_QUEUE_MANAGER"),
-    Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+    Completing(Text("vexa-connection-mode", "CONNECTOR_VEXA_CONNECTION_MODE"),
+               ValueKind::kConnectionMode),
     Text("vexa-connection-name-list", "CONNECTOR_VEXA_CONNECTION_NAME"),
     Text("vexa-channel", "CONNECTOR_VEXA_CHANNEL"),
     Text("vexa-queue", "CONNECTOR_VEXA_SOURCE_QUEUE"),
-    Text("vexa-record-builder", "CONNECTOR_VEXA_RECORD_BUILDER_TYPE"),
-    Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"),
-    Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"),
-    Text("message-body-jms", "CONNECTOR_VEXA_SOURCE_MESSAGE_BODY"),
+    Completing(Text("vexa-record-builder", "CONNECTOR_VEXA_RECORD_BUILDER_TYPE"),
+               ValueKind::kRecordBuilder),
+    Completing(Text("key-converter", "CONNECTOR_VEXA_KEY_CONVERTER"), ValueKind::kConverter),
+    Completing(Text("value-converter", "CONNECTOR_VEXA_VALUE_CONVERTER"), ValueKind::kConverter),
+    Completing(Text("message-body-jms", "CONNECTOR_VEXA_SOURCE_MESSAGE_BODY"),
+               ValueKind::kTrueFalse),
     Text("record-key-header", "CONNECTOR_RECORD_KEY_HEADER"),
     Text("ssl-cipher-suite", "CONNECTOR_VEXA_SSL_CIPHER_SUITE"),
     Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
     kConnectorJson,
-    Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"),
+    Completing(Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"), ValueKind::kConnectorFormat),
     Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
     Switch("force", "CONNECTOR_ARG_OVERWRITE"),
     kTrace,
 };
 constexpr FlagRow kAcls[] = {
     Switch("cluster, c", "ACLS_ARG_CLUSTER"),
-    Text("topic, t", "ACLS_ARG_TOPIC"),
-    Text("group, g", "ACLS_ARG_GROUP"),
+    Completing(Text("topic, t", "ACLS_ARG_TOPIC"), ValueKind::kTopic),
+    Completing(Text("group, g", "ACLS_ARG_GROUP"), ValueKind::kGroup),
     Text("txnid, x", "ACLS_ARG_TXNID"),
     Text("delegation-token, d", "ACLS_ARG_DELEGATION_TOKEN"),
     Text("principal, p", "ACLS_ARG_PRINCIPAL"),
@@ -298,18 +338,27 @@ constexpr FlagRow kAcls[] = {
     Switch("json", "ACLS_ARG_JSON"),
 };
 constexpr FlagRow kKafkaUsersJson = Switch("json", "KAFKAUSERS_ARG_JSON");
-constexpr FlagRow kKafkaUserName = Text("name, n", "KAFKAUSER_ARG_NAME");
+// An existing Kafka user; kafka-user-create names a new one.
+constexpr FlagRow kKafkaUserName =
+    Completing(Text("name, n", "KAFKAUSER_ARG_NAME"), ValueKind::kKafkaUser, kAlsoFirstArgument);
+constexpr FlagRow kAclTopic =
+    Completing(Text("topic, t", "KAFKAUSER_ARG_TOPIC_NAME"), ValueKind::kTopic);
+constexpr FlagRow kAclGroup =
+    Completing(Text("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME"), ValueKind::kGroup);
+constexpr FlagRow PatternType(std::string_view name, std::string_view id) {
+  return Completing(Text(name, id), ValueKind::kPatternType);
+}
 constexpr FlagRow kKafkaUsers[] = {kKafkaUsersJson, kTrace};
 constexpr FlagRow kKafkaUser[] = {kKafkaUserName, kKafkaUsersJson, kTrace};
 constexpr FlagRow kKafkaUserCreate[] = {
-    kKafkaUserName,
-    Text("auth-type, a", "KAFKAUSER_ARG_AUTHENTICATION_TYPE"),
-    Text("topic, t", "KAFKAUSER_ARG_TOPIC_NAME"),
-    Text("topic-pattern", "KAFKAUSER_ARG_TOPIC_PATTERN"),
-    Text("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME"),
-    Text("group-pattern", "KAFKAUSER_ARG_CONSUMER_GROUP_PATTERN"),
+    Text("name, n", "KAFKAUSER_ARG_NAME"),
+    Completing(Text("auth-type, a", "KAFKAUSER_ARG_AUTHENTICATION_TYPE"), ValueKind::kUserAuthType),
+    kAclTopic,
+    PatternType("topic-pattern", "KAFKAUSER_ARG_TOPIC_PATTERN"),
+    kAclGroup,
+    PatternType("group-pattern", "KAFKAUSER_ARG_CONSUMER_GROUP_PATTERN"),
     Text("txnid, x", "KAFKAUSER_ARG_TXNID_NAME"),
-    Text("txnid-pattern", "KAFKAUSER_ARG_TXNID_PATTERN"),
+    PatternType("txnid-pattern", "KAFKAUSER_ARG_TXNID_PATTERN"),
     Switch("consumer, c", "KAFKAUSER_ARG_CONSUMER"),
     Switch("producer, p", "KAFKAUSER_ARG_PRODUCER"),
     Switch("schema-topic-create, s", "KAFKAUSER_ARG_SCHEMA_TOPIC_CREATE"),
@@ -326,11 +375,11 @@ constexpr FlagRow kKafkaUserDelete[] = {
 };
 constexpr FlagRow kKafkaUserAcl[] = {
     kKafkaUserName,
-    Text("topic, t", "KAFKAUSER_ARG_TOPIC_NAME"),
-    Text("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME"),
+    kAclTopic,
+    kAclGroup,
     Text("txnid, x", "KAFKAUSER_ARG_TXNID_NAME"),
-    Text("operation, o", "KAFKAUSERS_ACLS_OPERATION"),
-    Text("pattern, p", "KAFKAUSERS_ACLS_RESOURCE_PATTERN_TYPE"),
+    Completing(Text("operation, o", "KAFKAUSERS_ACLS_OPERATION"), ValueKind::kAclOperation),
+    PatternType("pattern, p", "KAFKAUSERS_ACLS_RESOURCE_PATTERN_TYPE"),
     Text("hosts, h", "KAFKAUSERS_ACLS_HOSTS"),
     kKafkaUsersJson,
     kTrace,
@@ -461,6 +510,7 @@ struct PackedFlag {
   TextRef default_text;
   bool hidden;
   UsageText usage_text;
+  FlagCompletion completion;
 };
 
 struct PackedCommand {
@@ -520,7 +570,8 @@ constexpr PackedTable kTable = [] {
                          row.completer};
     for (const FlagRow& flag : row.flags) {
       table.flags[flag_index++] = {add(flag.name),         flag.kind,   add(flag.usage),
-                                   add(flag.default_text), flag.hidden, flag.usage_text};
+                                   add(flag.default_text), flag.hidden, flag.usage_text,
+                                   flag.completion};
     }
   }
   return table;
@@ -589,6 +640,15 @@ std::size_t CommandCount() { return kTable.commands.size(); }
 CommandDispatch DispatchOf(std::size_t index) {
   const PackedCommand& row = kTable.commands[index];
   return {row.needs, row.completer};
+}
+
+std::vector<FlagCompletion> FlagCompletionsOf(std::size_t index) {
+  const PackedCommand& row = kTable.commands[index];
+  std::vector<FlagCompletion> completions;
+  for (std::uint32_t i = 0; i < row.flag_count; ++i) {
+    completions.push_back(kTable.flags[row.first_flag + i].completion);
+  }
+  return completions;
 }
 
 void RunCommand(std::size_t index, CommandEnv& env) {

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "commands/common/command_env.h"
 #include "commands/completers.h"
+#include "commands/value_kinds.h"
 
 namespace vn::commands {
 
@@ -45,6 +46,10 @@ std::size_t CommandCount();
 /// What to prepare for row `index` and how it completes; GetCLICommands("kubectl")[index] is the
 /// command of the same row.
 CommandDispatch DispatchOf(std::size_t index);
+
+/// How each flag of row `index` completes (for kubectl's completion), in the order of its
+/// flags: GetCLICommands("kubectl")[index].flags[i] completes as element i.
+std::vector<FlagCompletion> FlagCompletionsOf(std::size_t index);
 
 /// Runs row `index` once what it needs is prepared: its completer when the command line asks for
 /// completion, else its function.
