@@ -28,7 +28,9 @@ Result<const CurlLibrary*> Open() {
   BindSymbol(library, "curl_global_init", global_init, missing);
   BindSymbol(library, "curl_easy_init", curl.easy_init, missing);
   BindSymbol(library, "curl_easy_cleanup", curl.easy_cleanup, missing);
-  BindSymbol(library, "curl_easy_reset", curl.easy_reset, missing);
+  BindSymbol(library, "curl_share_init", curl.share_init, missing);
+  BindSymbol(library, "curl_share_setopt", curl.share_setopt, missing);
+  BindSymbol(library, "curl_share_cleanup", curl.share_cleanup, missing);
   BindSymbol(library, "curl_easy_setopt", curl.easy_setopt, missing);
   BindSymbol(library, "curl_easy_perform", curl.easy_perform, missing);
   BindSymbol(library, "curl_easy_getinfo", curl.easy_getinfo, missing);

@@ -51,15 +51,26 @@ class Slist {
   std::unique_ptr<curl_slist, SlistDeleter> list_;
 };
 
-// One handle for the process: reusing it keeps its connections alive, so the requests of one
-// command share a connection. curl_easy_reset clears the options but keeps the connection pool
-// and the TLS session cache.
+// What the requests of one process share: the connections (so the requests of one command share
+// a connection), the TLS sessions and the name lookups. Each request has a handle of its own: a
+// reused handle keeps a pointer to the last answer's last header after freeing it, and libcurl
+// 7.88 follows it when the next answer's first header line is a continuation (a hostile server
+// could make it write to freed memory).
 struct SharedHandle {
-  explicit SharedHandle(const CurlLibrary& curl)
-      : curl(curl), handle(curl.easy_init(), EasyDeleter{&curl}) {}
+  explicit SharedHandle(const CurlLibrary& curl) : curl(curl) { Reset(); }
+  // Drops every connection kept; no request may be running.
+  void Reset() {
+    if (share != nullptr) curl.share_cleanup(share);
+    share = curl.share_init();
+    if (share == nullptr) return;
+    for (curl_lock_data data :
+         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS}) {
+      curl.share_setopt(share, CURLSHOPT_SHARE, data);
+    }
+  }
   const CurlLibrary& curl;
-  std::mutex mu;
-  EasyHandle handle;
+  std::mutex mu;  // one request at a time, so the share needs no lock functions
+  CURLSH* share = nullptr;
 };
 
 // The shared handle, or why libcurl cannot be used.
@@ -397,8 +408,10 @@ int OnProgress(void* user, curl_off_t receive_total, curl_off_t received, curl_o
 // The certificates the environment names replace the system's, both the bundle and the
 // directory: what is not named is not trusted.
 void SetTrusted(OptionSetter& set, const TrustedCertificates& trusted) {
-  set(CURLOPT_CAINFO, trusted.file.empty() ? static_cast<const char*>(nullptr) : trusted.file.c_str());
-  set(CURLOPT_CAPATH, trusted.dir.empty() ? static_cast<const char*>(nullptr) : trusted.dir.c_str());
+  set(CURLOPT_CAINFO,
+      trusted.file.empty() ? static_cast<const char*>(nullptr) : trusted.file.c_str());
+  set(CURLOPT_CAPATH,
+      trusted.dir.empty() ? static_cast<const char*>(nullptr) : trusted.dir.c_str());
 }
 
 // The streamed parts of an exchange: a body read as it is sent (`body` is then null) and where
@@ -445,16 +458,17 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   }
 
   std::lock_guard lock(shared->mu);
-  CURL* handle = shared->handle.get();
+  EasyHandle owned(shared->share != nullptr ? curl.easy_init() : nullptr, EasyDeleter{&curl});
+  CURL* handle = owned.get();
   if (handle == nullptr)
     return Fail(RequestError(hop.method, hop.url, "cannot create a curl handle"));
-  curl.easy_reset(handle);
 
   Exchange exchange;
   exchange.answer_limit = limits.answer_bytes;
   if (streams.sink != nullptr && *streams.sink) exchange.sink = streams.sink;
   char error_buffer[CURL_ERROR_SIZE] = {};
   OptionSetter set(curl, handle);
+  set(CURLOPT_SHARE, shared->share);
   set(CURLOPT_URL, hop.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   // The path goes out as built: folding "/./" or "/../" away would turn an escaped name back
@@ -547,9 +561,8 @@ Result<Response> Perform(const TransportOptions& options, const Hop& hop, const 
   }
 
   CURLcode code = curl.easy_perform(handle);
-  // Nothing of this exchange may outlive it in the shared handle.
+  // The buffer goes before the handle does.
   curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-  curl.easy_setopt(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
   Response& response = exchange.response;
   // A failed answer's body cut short on purpose is no failure to read it.
@@ -603,7 +616,7 @@ void CloseIdleConnections() {
   auto shared = Shared();
   if (!shared) return;
   std::lock_guard lock((*shared)->mu);
-  (*shared)->handle.reset((*shared)->curl.easy_init());
+  (*shared)->Reset();
 }
 
 Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
@@ -647,9 +660,9 @@ Result<Response> CurlTransport::RoundTrip(const HttpRequest& request) {
     // A body with a credential in it is for the origin it was written for: neither it nor the
     // request it belongs to goes elsewhere (the answer, a token, would come from elsewhere).
     if (request.credential_body && UrlOrigin(location) != UrlOrigin(hop.url)) {
-      return Fail(RequestError(hop.method, hop.url,
-                               T("REDIRECT_TO_OTHER_ORIGIN_REFUSED",
-                                 {{"Location", RedactedUrl(location)}})));
+      return Fail(RequestError(
+          hop.method, hop.url,
+          T("REDIRECT_TO_OTHER_ORIGIN_REFUSED", {{"Location", RedactedUrl(location)}})));
     }
     hop = NextHop(std::move(hop), response->status_code, std::move(location));
   }

@@ -28,7 +28,8 @@ struct TransportOptions {
   const Environment* environment = nullptr;
 };
 
-/// The libcurl transport: one curl handle per process, reused so requests share connections.
+/// The libcurl transport: a handle per request over one connection cache for the process, so
+/// requests share connections.
 /// Redirects (301, 302, 303, 307, 308) are followed, at most 10: a 303 with GET, the others
 /// with the request's own method and body.
 class CurlTransport : public Transport {
@@ -41,7 +42,7 @@ class CurlTransport : public Transport {
   TransportOptions options_;
 };
 
-/// Closes the connections the process-wide handle keeps alive (a server going away in tests).
+/// Closes the connections the process keeps alive (a server going away in tests).
 void CloseIdleConnections();
 
 }  // namespace vn::rest
