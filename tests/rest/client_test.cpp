@@ -297,6 +297,20 @@ TEST(ClientTest, RequestsOfOneProcessShareTheConnection) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+// An answer whose first header line is a continuation has nothing to continue: the last header
+// of the previous answer on the same connection cache is gone and must not be touched (the
+// sanitizer build shows a use after free where a handle is reused).
+TEST(ClientTest, AFoldedFirstHeaderLineDoesNotReachThePreviousAnswer) {
+  RawHttpServer server("HTTP/1.1 200 OK\r\nX-Last: v\r\nContent-Length: 2\r\n\r\n{}");
+  std::string url = server.url() + "/p";
+  Client client(Direct());
+  ASSERT_TRUE(client.Do(GetRequest(url)).ok());
+  server.SetAnswer("HTTP/1.1 200 OK\r\n folded: x\r\nContent-Length: 2\r\n\r\n{}");
+  server.CloseAfterAnswer(true);
+  client.Do(GetRequest(url));  // either outcome is fine; only memory safety is asserted
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(ClientTest, FollowsRedirects) {
   FakeHttpServer server;
   server.On("GET", "/old", FakeResponse{302, "", "", {{"Location", "/new"}}});
