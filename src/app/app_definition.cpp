@@ -41,17 +41,19 @@ void ReportKubeFailure(ui::UI& ui, const Error& error, const std::string& cli_na
 }
 
 // The admin API client of an initialised plug-in, or nothing when the failure is printed.
-// `auth_type` receives the stored authentication type.
+// `config` receives this invocation's configuration, `auth_type` the stored authentication type.
 std::unique_ptr<api::APIClient> PrepareApiClient(cli::Context& cli, config::PluginContext& context,
                                                  VarnisPlugin& plugin, const std::string& cli_name,
+                                                 std::optional<config::Config>& config,
                                                  std::string& auth_type) {
   ui::UI& ui = *plugin.UI;
   commands::ContextFlagValues flags(cli);
-  auto config = config::ReadPluginConfig(flags, context.PluginConfig(), true);
-  if (!config) {
-    ui.Failed(T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
+  auto read = config::ReadPluginConfig(flags, context.PluginConfig(), true);
+  if (!read) {
+    ui.Failed(T("CONFIG_PROBLEM", {{"Error", read.error().message}}));
     return nullptr;
   }
+  config = std::move(*read);
   if (plugin.API.empty()) {
     if (config->Endpoints.AdminAPIEndpoint.empty()) {
       ui.Failed(T("NO_INIT", {{"CLI", cli_name}}));
@@ -94,10 +96,12 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
   // the stored one once the configuration is read, else the one given (init's flag).
   std::string auth_type = cli.String("auth-type");
   std::unique_ptr<api::APIClient> api;
+  std::optional<config::Config> config;
   if (Includes(dispatch.needs, commands::Needs::kApiClient)) {
-    api = PrepareApiClient(cli, context, plugin, cli_name, auth_type);
+    api = PrepareApiClient(cli, context, plugin, cli_name, config, auth_type);
     if (!api) return {};
     env.api_client = api.get();
+    env.config = &*config;
   }
 
   // A stored authentication type that init never writes also asks for a usable kubeconfig, as
@@ -114,7 +118,7 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
   }
   env.kube = kube.get();
 
-  commands::RunCommand(row, env);
+  commands::ReportFailure(env, commands::RunCommand(row, env));
   return {};
 }
 

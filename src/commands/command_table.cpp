@@ -583,13 +583,15 @@ static_assert(std::ranges::none_of(kCommands, [](const CommandRow& row) { return
 // A direct call of `run`: RunRows below makes one per row, so no table of function pointers
 // needs relocating at start.
 template <CommandFunction run>
-void Call(CommandEnv& env) {
-  run(env);
+Status Call(CommandEnv& env) {
+  return run(env);
 }
 
 template <std::size_t... kIndex>
-void RunRow(std::size_t index, CommandEnv& env, std::index_sequence<kIndex...>) {
-  (void)((index == kIndex && (Call<kCommands[kIndex].run>(env), true)) || ...);
+Status RunRow(std::size_t index, CommandEnv& env, std::index_sequence<kIndex...>) {
+  Status status;
+  (void)((index == kIndex && (status = Call<kCommands[kIndex].run>(env), true)) || ...);
+  return status;
 }
 
 constexpr std::string_view Text(TextRef ref) {
@@ -651,15 +653,15 @@ std::vector<FlagCompletion> FlagCompletionsOf(std::size_t index) {
   return completions;
 }
 
-void RunCommand(std::size_t index, CommandEnv& env) {
+Status RunCommand(std::size_t index, CommandEnv& env) {
   const Completer completer = kTable.commands[index].completer;
   if (completer != Completer::kNone) {
     if (AutocompleteRequest request = AutocompleteWordAndFlag(env.cli); request.active) {
       Complete(completer, env, request);
-      return;
+      return {};
     }
   }
-  RunRow(index, env, std::make_index_sequence<std::size(kCommands)>());
+  return RunRow(index, env, std::make_index_sequence<std::size(kCommands)>());
 }
 
 std::vector<std::string_view> CommandTableTextIds() {

@@ -52,8 +52,8 @@ CommandDispatch DispatchOf(std::size_t index);
 std::vector<FlagCompletion> FlagCompletionsOf(std::size_t index);
 
 /// Runs row `index` once what it needs is prepared: its completer when the command line asks for
-/// completion, else its function.
-void RunCommand(std::size_t index, CommandEnv& env);
+/// completion, else its function. Returns the command's failure, which ReportFailure prints.
+Status RunCommand(std::size_t index, CommandEnv& env);
 
 /// Every catalog id the rows name (descriptions, usages, flag usages), once each.
 std::vector<std::string_view> CommandTableTextIds();

@@ -37,21 +37,21 @@ std::optional<api::ACLFilter> ResourceFilter(const config::Config& config) {
 
 }  // namespace
 
-void AclsCmd(CommandEnv& env) {
+Status AclsCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (!config->OperatorBased) {
     env.ui.Failed(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
-    return;
+    return {};
   }
   if (env.cli.NArg() > 0) {
     ReportIncorrectUsage(env);
-    return;
+    return {};
   }
   std::optional<api::ACLFilter> filter = ResourceFilter(*config);
   if (!filter) {
     env.ui.Failed(T("ACLS_MULTIPLE_RESOURCE_TYPE_FILTER_ERROR"));
-    return;
+    return {};
   }
   if (config->Match) filter->resource_pattern_type = "match";
   filter->principal = config->Principal;
@@ -70,6 +70,7 @@ void AclsCmd(CommandEnv& env) {
         }
         table.Print();
       });
+  return {};
 }
 
 }  // namespace vn::commands

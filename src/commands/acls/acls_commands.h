@@ -5,6 +5,6 @@
 namespace vn::commands {
 
 /// `acls`: the ACL bindings, page by page, narrowed to at most one resource type and a principal.
-void AclsCmd(CommandEnv& env);
+Status AclsCmd(CommandEnv& env);
 
 }  // namespace vn::commands

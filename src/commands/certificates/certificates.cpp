@@ -48,16 +48,16 @@ std::optional<std::string> CheckFormat(ui::UI& ui, std::string_view given, bool 
 
 }  // namespace
 
-void CertificatesCmd(CommandEnv& env) {
+Status CertificatesCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(env, "certificates", env.cli.command_name(), config->Trace,
              ParsedFlagValues(env.cli, {"format", "trace"}));
   std::optional<std::string> format = CheckFormat(env.ui, config->Format, config->OperatorBased);
-  if (!format) return;
+  if (!format) return {};
   std::string name = config->File.empty() ? "vn-cert." + *format : config->File;
   std::optional<OutputPath> path = PrepareOutputPath(env.ui, name, config->Force, kFileMessages);
-  if (!path) return;
+  if (!path) return {};
 
   bool binary = *format == "p12" || *format == "jks";
   api::CallResult answer = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
@@ -70,13 +70,13 @@ void CertificatesCmd(CommandEnv& env) {
     } else {
       ReportApiFailure(env.ui, *answer.Err);
     }
-    return;
+    return {};
   }
 
   // The new file replaces the old one only once all of it is written: a failed conversion or
   // write leaves the user's file as it was.
   std::optional<AtomicFile> file = OpenOutputFile(env.ui, *path, kOutputFileMode, kFileMessages);
-  if (!file) return;
+  if (!file) return {};
   if (rest::HeaderHasValue(answer.Header, "Truststore-Password")) {
     if (auto password = Base64Decode(rest::HeaderGet(answer.Header, "Truststore-Password"))) {
       env.ui.Print(T("CERTS_PASSWORD", {{"Password", *password}}));
@@ -87,13 +87,14 @@ void CertificatesCmd(CommandEnv& env) {
     auto der = FirstPemCertificateDer(content);
     if (!der) {
       env.ui.Failed(T("CERTS_API_FORMAT_ERROR", {{"Error", der.error().message}}));
-      return;
+      return {};
     }
     content = std::move(*der);
   }
-  if (!CommitOutputFile(env.ui, *file, *path, content, kFileMessages)) return;
+  if (!CommitOutputFile(env.ui, *file, *path, content, kFileMessages)) return {};
   env.ui.Print(T("CERTS_DOWNLOADED_SUCCESSFULLY", {{"Filename", path->absolute}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

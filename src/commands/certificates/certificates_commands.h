@@ -6,6 +6,6 @@ namespace vn::commands {
 
 /// `certificates`: downloads the instance's CA certificate or truststore into a file, in PEM,
 /// DER, PKCS#12 or JKS form.
-void CertificatesCmd(CommandEnv& env);
+Status CertificatesCmd(CommandEnv& env);
 
 }  // namespace vn::commands

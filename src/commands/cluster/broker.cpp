@@ -34,19 +34,19 @@ long long BrokerIdFrom(bool flag_given, long long flag_value,
   return id;
 }
 
-void BrokerCmd(CommandEnv& env) {
+Status BrokerCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<long long> id = RequireBrokerId(env);
-  if (!id) return;
+  if (!id) return {};
   auto broker = api::GetBroker(env.api(), *id, config->Json);
   if (!broker) {
     ReportApiFailure(env.ui, broker.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, broker->json);
-    return;
+    return {};
   }
   const api::BrokerDetail& detail = broker->value;
   env.ui.Print(T("BROKER_HEADER"));
@@ -58,25 +58,27 @@ void BrokerCmd(CommandEnv& env) {
   env.ui.Print(T("BROKER_CONFIGS_HEADER"));
   PrintConfigTable(env.ui, detail.configs);
   env.ui.Ok();
+  return {};
 }
 
-void BrokerConfigCmd(CommandEnv& env) {
+Status BrokerConfigCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<long long> id = RequireBrokerId(env);
-  if (!id) return;
+  if (!id) return {};
   auto configs =
       api::GetBrokerConfig(env.api(), *id, config->Filter, config->Verbose, config->Json);
   if (!configs) {
     ReportApiFailure(env.ui, configs.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, configs->json);
-    return;
+    return {};
   }
   PrintBrokerConfigTable(env.ui, configs->value, config->Verbose);
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -8,21 +8,21 @@
 
 namespace vn::commands {
 
-void ClusterCmd(CommandEnv& env) {
+Status ClusterCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (env.cli.NArg() > 0) {
     ReportIncorrectUsage(env);
-    return;
+    return {};
   }
   auto cluster = api::GetCluster(env.api(), config->Json);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, cluster->json);
-    return;
+    return {};
   }
   const api::ClusterDetail& detail = cluster->value;
 
@@ -43,21 +43,22 @@ void ClusterCmd(CommandEnv& env) {
   if (detail.configs.empty()) {
     // No "OK" here: the cluster has nothing more to show.
     env.ui.Print(T("NO_DYNAMIC_CONFIGS"));
-    return;
+    return {};
   }
   env.ui.Print(T("CLUSTER_CONFIGS_HEADER"));
   PrintConfigTable(env.ui, detail.configs);
   env.ui.Ok();
+  return {};
 }
 
-void ClusterConfigCmd(CommandEnv& env) {
+Status ClusterConfigCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   // The JSON output is the configuration array alone, so the record is always decoded.
   auto cluster = api::GetClusterConfig(env.api(), false);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
-    return;
+    return {};
   }
   const std::vector<api::ConfigDetail>& configs = cluster->value.configs;
   if (config->Json) {
@@ -66,10 +67,10 @@ void ClusterConfigCmd(CommandEnv& env) {
     Result<std::string> text = WriteJson(array);
     if (!text) {
       env.ui.Failed(T("CONFIG_PROBLEM", {{"Error", text.error().message}}));
-      return;
+      return {};
     }
     PrintJson(env.ui, *text);
-    return;
+    return {};
   }
   if (configs.empty()) {
     env.ui.Print(T("CLUSTER-CONFIG_NO_OVERRIDES"));
@@ -78,6 +79,7 @@ void ClusterConfigCmd(CommandEnv& env) {
     PrintConfigTable(env.ui, configs);
   }
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

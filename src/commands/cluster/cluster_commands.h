@@ -8,13 +8,13 @@
 namespace vn::commands {
 
 /// `cluster`: the cluster id, controller, brokers and cluster-wide dynamic configuration.
-void ClusterCmd(CommandEnv& env);
+Status ClusterCmd(CommandEnv& env);
 /// `cluster-config`: the default configuration parameters for brokers.
-void ClusterConfigCmd(CommandEnv& env);
+Status ClusterConfigCmd(CommandEnv& env);
 /// `broker`: one broker and its configuration.
-void BrokerCmd(CommandEnv& env);
+Status BrokerCmd(CommandEnv& env);
 /// `broker-config`: one broker's configuration, optionally filtered and verbose.
-void BrokerConfigCmd(CommandEnv& env);
+Status BrokerConfigCmd(CommandEnv& env);
 
 /// The broker id of `broker` and `broker-config`: the flag's value when given; otherwise the first
 /// positional argument read as a decimal integer (-1 when it is not one); otherwise -1.

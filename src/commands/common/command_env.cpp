@@ -7,11 +7,35 @@
 
 namespace vn::commands {
 
-std::optional<config::Config> LoadConfig(CommandEnv& env) {
+void ReportFailure(CommandEnv& env, const Status& status) {
+  if (status) return;
+  const Error& error = status.error();
+  if (error.status_code == kReportedFailure) return;
+  env.ui.Failed(error.message);
+  if (error.status_code != kUsageFailure) return;
+  if (auto shown = env.cli.ShowCommandHelp(); !shown) env.ui.Failed(shown.error().message);
+}
+
+std::unexpected<Error> ApiFailure(const Error& error) {
+  return Fail(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
+}
+
+std::unexpected<Error> IncorrectUsage() { return Fail(Error(T("INCORRECT_USAGE"), kUsageFailure)); }
+
+std::unexpected<Error> ReportedFailure() { return Fail(Error({}, kReportedFailure)); }
+
+Result<config::Config> CommandConfig(CommandEnv& env) {
+  if (env.config) return *env.config;
   ContextFlagValues flags(env.cli);
   auto config = config::GetConfig(flags, env.context.PluginConfig());
+  if (!config) return Fail(T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
+  return std::move(*config);
+}
+
+std::optional<config::Config> LoadConfig(CommandEnv& env) {
+  auto config = CommandConfig(env);
   if (!config) {
-    env.ui.Failed(T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
+    env.ui.Failed(config.error().message);
     return std::nullopt;
   }
   return std::move(*config);

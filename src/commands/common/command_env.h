@@ -27,13 +27,40 @@ struct CommandEnv {
   api::APIClient* api_client = nullptr;
   /// The Kubernetes client of a row that needs it, or null when none could be made.
   kube::Client* kube = nullptr;
+  /// This invocation's configuration when the dispatcher has read it (rows that need the admin
+  /// API client); CommandConfig reads it otherwise.
+  const config::Config* config = nullptr;
 
   /// The admin API client of a row that needs it.
   api::APIClient& api() const { return *api_client; }
 };
 
-/// Runs one command once what its row needs is prepared.
-using CommandFunction = void (*)(CommandEnv&);
+/// Runs one command once what its row needs is prepared. A command prints what it shows and
+/// returns its failure; ReportFailure, called once by the dispatcher, prints it.
+using CommandFunction = Status (*)(CommandEnv&);
+
+/// The status code of a failure whose text INCORRECT_USAGE is followed by the command's help.
+inline constexpr int kUsageFailure = -1;
+/// The status code of a failure that has been printed already (by a login that reports its own
+/// failures): ReportFailure prints nothing more.
+inline constexpr int kReportedFailure = -2;
+
+/// Prints a command's failure through Failed ("FAILED" and the text): nothing for success or a
+/// failure already printed; the command's help after INCORRECT_USAGE.
+void ReportFailure(CommandEnv& env, const Status& status);
+
+/// API_REQUEST_FAILURE with the error's text.
+std::unexpected<Error> ApiFailure(const Error& error);
+
+/// INCORRECT_USAGE; ReportFailure shows the running command's help after it.
+std::unexpected<Error> IncorrectUsage();
+
+/// A failure already printed.
+std::unexpected<Error> ReportedFailure();
+
+/// This invocation's Config (flags over stored values): a copy of the one the dispatcher read,
+/// else read now. A failure carries CONFIG_PROBLEM.
+Result<config::Config> CommandConfig(CommandEnv& env);
 
 /// This invocation's Config (flags over stored values). On failure prints CONFIG_PROBLEM through
 /// Failed and returns nothing.

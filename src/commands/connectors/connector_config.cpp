@@ -211,10 +211,14 @@ void RunConnectorConfig(CommandEnv& env, ConnectorKind kind) {
 
 }  // namespace
 
-void ConnectorConfigVexaSinkCmd(CommandEnv& env) { RunConnectorConfig(env, ConnectorKind::kSink); }
+Status ConnectorConfigVexaSinkCmd(CommandEnv& env) {
+  RunConnectorConfig(env, ConnectorKind::kSink);
+  return {};
+}
 
-void ConnectorConfigVexaSourceCmd(CommandEnv& env) {
+Status ConnectorConfigVexaSourceCmd(CommandEnv& env) {
   RunConnectorConfig(env, ConnectorKind::kSource);
+  return {};
 }
 
 }  // namespace vn::commands

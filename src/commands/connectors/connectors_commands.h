@@ -6,8 +6,8 @@ namespace vn::commands {
 
 /// `connector-config-vexa-sink`: the sink connector configuration from the admin API, printed or
 /// written as properties, JSON or a KafkaConnector resource in YAML.
-void ConnectorConfigVexaSinkCmd(CommandEnv& env);
+Status ConnectorConfigVexaSinkCmd(CommandEnv& env);
 /// `connector-config-vexa-source`: the same for the source connector.
-void ConnectorConfigVexaSourceCmd(CommandEnv& env);
+Status ConnectorConfigVexaSourceCmd(CommandEnv& env);
 
 }  // namespace vn::commands

@@ -58,23 +58,24 @@ AddOutcome AddFromRestApi(CommandEnv& env, const config::Config& config) {
 
 }  // namespace
 
-void GeoClusterAddCmd(CommandEnv& env) {
+Status GeoClusterAddCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   AddOutcome outcome =
       config->OperatorBased ? AddFromConnectionString(env, *config) : AddFromRestApi(env, *config);
-  if (!outcome) return;
+  if (!outcome) return {};
   Result<api::Answer<std::string>>& added = *outcome;
   if (!added) {
     ReportApiFailure(env.ui, added.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, added->json);
-    return;
+    return {};
   }
   env.ui.Print(T("GEOCLUSTER-ADD_SUCCESS"), {added->value});
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -6,35 +6,36 @@
 
 namespace vn::commands {
 
-void GeoClustersCmd(CommandEnv& env) {
+Status GeoClustersCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   auto clusters = api::GeoClusters(env.api(), config->Json);
   if (!clusters) {
     ReportApiFailure(env.ui, clusters.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, clusters->json);
-    return;
+    return {};
   }
   ui::Table table = env.ui.Table({T("GEOCLUSTERS_TABLE_HEADER")});
   for (const std::string& id : clusters->value) table.Add({id});
   table.Print();
   env.ui.Ok();
+  return {};
 }
 
-void GeoClusterCmd(CommandEnv& env) {
+Status GeoClusterCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadDestinationConfig(env);
-  if (!config) return;
+  if (!config) return {};
   auto cluster = api::GetGeoCluster(env.api(), config->Destination, config->Json);
   if (!cluster) {
     ReportApiFailure(env.ui, cluster.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, cluster->json);
-    return;
+    return {};
   }
   const api::GeoClusterDetail& detail = cluster->value;
   env.ui.Print(T("GEOCLUSTER_HEADER"), {detail.id});
@@ -48,6 +49,7 @@ void GeoClusterCmd(CommandEnv& env) {
   PrintGeoReplicatorTables(env.ui, "GEOCLUSTER_REPLS_HEADER",
                            ShownGeoReplicators(detail.georeplicators, config->OperatorBased));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -6,37 +6,39 @@
 
 namespace vn::commands {
 
-void GeoClusterRemoveCmd(CommandEnv& env) {
+Status GeoClusterRemoveCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadDestinationConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (Status removed = api::RemoveGeoCluster(env.api(), config->Destination, config->Force);
       !removed) {
     ReportApiFailure(env.ui, removed.error());
-    return;
+    return {};
   }
   env.ui.Ok();
+  return {};
 }
 
-void GeoClusterConnectCmd(CommandEnv& env) {
+Status GeoClusterConnectCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (!config->OperatorBased) {
     env.ui.Failed(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
-    return;
+    return {};
   }
   auto description = api::GetGeoClusterConn(env.api());
   if (!description) {
     ReportApiFailure(env.ui, description.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, *description);
-    return;
+    return {};
   }
   // The string carries the destination's credentials: it is shown for the user to pass on and
   // kept nowhere.
   env.ui.Print(T("GEOCLUSTER-CONN_SUCCESS"), {env.cli_name, Base64Encode(*description)});
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

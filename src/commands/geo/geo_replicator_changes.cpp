@@ -34,38 +34,48 @@ void UpdateTopics(CommandEnv& env, const std::string& operation) {
 
 }  // namespace
 
-void GeoReplicatorPauseCmd(CommandEnv& env) {
+Status GeoReplicatorPauseCmd(CommandEnv& env) {
   ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS");
+  return {};
 }
 
-void GeoReplicatorResumeCmd(CommandEnv& env) {
+Status GeoReplicatorResumeCmd(CommandEnv& env) {
   ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS");
+  return {};
 }
 
-void GeoReplicatorRestartCmd(CommandEnv& env) {
+Status GeoReplicatorRestartCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
+  if (!config) return {};
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return {};
   std::optional<std::string> target = RestartTarget(config->Name, config->Connector);
   if (!target) {
     env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_CONNECTOR"));
-    return;
+    return {};
   }
   ReportGeoChange(
       env, api::UpdateGeoReplicatorStatus(env.api(), config->Destination, *target, "RESTART"),
       "GEOREPLICATOR-RESTART_SUCCESS");
+  return {};
 }
 
-void GeoReplicatorDeleteCmd(CommandEnv& env) {
+Status GeoReplicatorDeleteCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
+  if (!config) return {};
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return {};
   ReportGeoChange(env, api::DeleteGeoReplicator(env.api(), config->Destination, config->Name),
                   "GEOREPLICATOR-DELETE_SUCCESS");
+  return {};
 }
 
-void GeoReplicatorTopicsAddCmd(CommandEnv& env) { UpdateTopics(env, "ADD"); }
+Status GeoReplicatorTopicsAddCmd(CommandEnv& env) {
+  UpdateTopics(env, "ADD");
+  return {};
+}
 
-void GeoReplicatorTopicsRemoveCmd(CommandEnv& env) { UpdateTopics(env, "REMOVE"); }
+Status GeoReplicatorTopicsRemoveCmd(CommandEnv& env) {
+  UpdateTopics(env, "REMOVE");
+  return {};
+}
 
 }  // namespace vn::commands

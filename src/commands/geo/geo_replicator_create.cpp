@@ -6,28 +6,29 @@
 
 namespace vn::commands {
 
-void GeoReplicatorCreateCmd(CommandEnv& env) {
+Status GeoReplicatorCreateCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kTopics})) return;
+  if (!config) return {};
+  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kTopics})) return {};
   if (!IsKnownInitialOffset(config->From)) {
     env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_FROM"));
-    return;
+    return {};
   }
   // The starting point goes out as typed: the server reads it in any letter case.
   auto created = api::CreateGeoReplicator(env.api(), config->Destination, config->Topics,
                                           config->Prefix, config->From, config->Json);
   if (!created) {
     ReportApiFailure(env.ui, created.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, created->json);
-    return;
+    return {};
   }
   const api::GeoReplicatorDetail& detail = created->value;
   PrintGeoReplicatorTables(env.ui, "GEOREPLICATOR_DETAIL_HEADER", {{detail.name, &detail}});
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

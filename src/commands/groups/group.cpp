@@ -8,22 +8,22 @@
 
 namespace vn::commands {
 
-void GroupCmd(CommandEnv& env) {
+Status GroupCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::string group_id = GroupId(env);
   if (group_id.empty()) {
     env.ui.Failed(T("GROUP_ARG_GROUP_REQUIRED"));
-    return;
+    return {};
   }
   auto group = api::GetGroup(env.api(), group_id, config->Json);
   if (!group) {
     ReportApiFailure(env.ui, group.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, group->json);
-    return;
+    return {};
   }
   const api::GroupDetail& detail = group->value;
   ui::UI& ui = env.ui;
@@ -43,6 +43,7 @@ void GroupCmd(CommandEnv& env) {
   }
   rows.Print();
   ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -7,28 +7,29 @@
 
 namespace vn::commands {
 
-void GroupDeleteCmd(CommandEnv& env) {
+Status GroupDeleteCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::string group_id = GroupId(env);
   if (group_id.empty()) {
     RefuseWithHelp(env, T("GROUP_ARG_GROUP_REQUIRED"));
-    return;
+    return {};
   }
   if (!config->Force) {
     // Anything but a clear yes (also an answer that cannot be read) keeps the group.
     Result<bool> answer = env.ui.Confirm(T("GROUP-DELETE_CONFIRM"), {group_id});
     if (!answer || !*answer) {
       env.ui.Warn(T("GROUP-DELETE_CANCELED"));
-      return;
+      return {};
     }
   }
   if (Status deleted = api::DeleteGroup(env.api(), group_id); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
-    return;
+    return {};
   }
   env.ui.Print(T("GROUP-DELETE_SUCCESS"), {group_id});
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -8,9 +8,9 @@
 
 namespace vn::commands {
 
-void GroupResetCmd(CommandEnv& env) {
+Status GroupResetCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   auto options = CheckGroupResetFlags({.group = GroupId(env),
                                        .topic = config->Topic,
                                        .all_topics = config->AllTopics,
@@ -20,7 +20,7 @@ void GroupResetCmd(CommandEnv& env) {
                                        .execute = config->Execute});
   if (!options) {
     RefuseWithHelp(env, options.error().message);
-    return;
+    return {};
   }
   bool execute = options->decision == ResetDecision::kExecute;
   if (options->decision == ResetDecision::kAsk) {
@@ -34,11 +34,11 @@ void GroupResetCmd(CommandEnv& env) {
       config->Json);
   if (!results) {
     ReportApiFailure(env.ui, results.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, results->json);
-    return;
+    return {};
   }
   if (!execute) env.ui.Print(T("GROUP_RESET_PREVIEW_WARNING"));
   ui::Table table = env.ui.Table({T("GROUP_RESET_HDR_TOPIC"), T("GROUP_RESET_HDR_PARTITION"),
@@ -48,6 +48,7 @@ void GroupResetCmd(CommandEnv& env) {
   }
   table.Print();
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -7,12 +7,12 @@
 
 namespace vn::commands {
 
-void GroupsCmd(CommandEnv& env) {
+Status GroupsCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (env.cli.NArg() > 0) {
     ReportIncorrectUsage(env);
-    return;
+    return {};
   }
   RunListing<api::GroupList>(
       env.ui, config->Json, T("NO_GROUPS"),
@@ -23,6 +23,7 @@ void GroupsCmd(CommandEnv& env) {
         for (const std::string& group : groups) table.Add({group});
         table.Print();
       });
+  return {};
 }
 
 }  // namespace vn::commands

@@ -5,12 +5,12 @@
 namespace vn::commands {
 
 /// `groups`: the consumer group ids, page by page.
-void GroupsCmd(CommandEnv& env);
+Status GroupsCmd(CommandEnv& env);
 /// `group`: one group's offsets and member assignments, one row per topic partition.
-void GroupCmd(CommandEnv& env);
+Status GroupCmd(CommandEnv& env);
 /// `group-reset`: moves a group's offsets (previewed unless executed).
-void GroupResetCmd(CommandEnv& env);
+Status GroupResetCmd(CommandEnv& env);
 /// `group-delete`: deletes a group after confirmation (unless forced).
-void GroupDeleteCmd(CommandEnv& env);
+Status GroupDeleteCmd(CommandEnv& env);
 
 }  // namespace vn::commands

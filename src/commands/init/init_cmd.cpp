@@ -283,23 +283,23 @@ void ScramRoad(InitRun& run) {
 
 }  // namespace
 
-void InitCmd(CommandEnv& env) {
+Status InitCmd(CommandEnv& env) {
   auto auth_type = ChooseAuthType(env);
   if (!auth_type) {
     // Without a type nothing below would be meaningful.
     env.ui.Failed(auth_type.error().message);
-    return;
+    return {};
   }
   if (auto set = env.cli.Set("auth-type", *auth_type); !set) {
     env.ui.Failed(set.error());
-    return;
+    return {};
   }
 
   ContextFlagValues flags(env.cli);
   auto read = config::ReadPluginConfig(flags, env.context.PluginConfig(), false);
   if (!read) {
     env.ui.Failed(T("CONFIG_PROBLEM", {{"Error", read.error().message}}));
-    return;
+    return {};
   }
   InitRun run{env, std::move(*read), env.ui.Table({"", ""})};
   Config& config = run.config;
@@ -308,7 +308,7 @@ void InitCmd(CommandEnv& env) {
   if (!env.cli.IsSet("api-url")) config.Endpoints.AdminAPIEndpoint.clear();
   if (!env.cli.IsSet("schema-reg-url")) config.Endpoints.SchemaRegEndpoint.clear();
   config.Endpoints.ClientAuthEndpoint.clear();
-  if (!run.Store()) return;
+  if (!run.Store()) return {};
 
   bool device_oidc = auth::IsDeviceOidcType(*auth_type);
   if (!device_oidc) {
@@ -316,7 +316,7 @@ void InitCmd(CommandEnv& env) {
     // Stored before any admin API client exists: the client takes its credentials from the
     // stored configuration.
     config.Authentication = auth::ScramAuthentication(config.Username, config.Password);
-    if (!run.Store()) return;
+    if (!run.Store()) return {};
   }
 
   config.OperatorBased = true;
@@ -325,6 +325,7 @@ void InitCmd(CommandEnv& env) {
   } else {
     ScramRoad(run);
   }
+  return {};
 }
 
 }  // namespace vn::commands

@@ -88,8 +88,14 @@ void RunAclChange(CommandEnv& env, const AclCommand& command) {
 
 }  // namespace
 
-void KafkaUserAclAddCmd(CommandEnv& env) { RunAclChange(env, kAdd); }
+Status KafkaUserAclAddCmd(CommandEnv& env) {
+  RunAclChange(env, kAdd);
+  return {};
+}
 
-void KafkaUserAclRemoveCmd(CommandEnv& env) { RunAclChange(env, kRemove); }
+Status KafkaUserAclRemoveCmd(CommandEnv& env) {
+  RunAclChange(env, kRemove);
+  return {};
+}
 
 }  // namespace vn::commands

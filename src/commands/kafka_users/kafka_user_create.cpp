@@ -52,30 +52,31 @@ void ReportCreateFailure(ui::UI& ui, const Error& error, const api::KafkauserWit
 
 }  // namespace
 
-void KafkaUserCreateCmd(CommandEnv& env) {
+Status KafkaUserCreateCmd(CommandEnv& env) {
   std::optional<config::Config> config =
       StartKafkaUserCommand(env, "kafka-user-create", "kafka-user-create", CreateFlags);
-  if (!config) return;
+  if (!config) return {};
   Result<KafkaUserCreation> creation = ParseCreateConfig(*config);
   if (!creation) {
     env.ui.Failed(creation.error().message);
-    return;
+    return {};
   }
   for (const std::string& notice : creation->notices) env.ui.Print(notice);
   const api::KafkauserWithConfig& user = creation->user;
   auto created = api::CreateKafkaUser(env.api(), user);
   if (!created) {
     ReportCreateFailure(env.ui, created.error(), user);
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, created->json);
-    return;
+    return {};
   }
   ShowSingleUser(env.ui, created->value);
   env.ui.Print("");
   env.ui.Print(T("KAFKAUSER_CREATE_OK", {{"Name", ui::EntityNameColor(user.name)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -7,29 +7,30 @@
 
 namespace vn::commands {
 
-void KafkaUserDeleteCmd(CommandEnv& env) {
+Status KafkaUserDeleteCmd(CommandEnv& env) {
   std::optional<config::Config> config = StartKafkaUserCommand(
       env, "kafka-user-delete", "kafka-user-delete", [](const config::Config& c) {
         return std::vector<TracedFlag>{
             {"name", c.KafkaUserName}, {"force", BoolText(c.Force)}, {"trace", c.Trace}};
       });
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireKafkaUserName(env);
-  if (!name) return;
+  if (!name) return {};
   if (!config->Force) {
     // The name goes in as a value: a "%" in it is not a format verb.
     Result<bool> answer = env.ui.Confirm("%s", {T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}})});
     if (!answer || !*answer) {
       env.ui.Warn("%s", {T("KAFKAUSER_DELETE_CANCELED")});
-      return;
+      return {};
     }
   }
   if (Status deleted = api::DeleteKafkaUser(env.api(), *name); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
-    return;
+    return {};
   }
   env.ui.Print(T("KAFKAUSER_DELETE_COMPLETE", {{"Name", *name}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -17,25 +17,24 @@ void ReportReadFailure(ui::UI& ui, const Error& error) {
 
 }  // namespace
 
-void KafkaUsersCmd(CommandEnv& env) {
+Status KafkaUsersCmd(CommandEnv& env) {
   std::optional<config::Config> config =
       StartKafkaUserCommand(env, "kafka-users", "kafkausers-list", [](const config::Config& c) {
         return std::vector<TracedFlag>{{"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
-  if (!config) return;
+  if (!config) return {};
   if (config->Json) {
     auto users = api::ListKafkaUsers(env.api());
     if (!users) {
       ReportReadFailure(env.ui, users.error());
-      return;
+      return {};
     }
     PrintJson(env.ui, users->json);
-    return;
+    return {};
   }
   // The users go into the table as the answer arrives.
-  ui::Table table =
-      env.ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
-                    T("KAFKAUSER_AUTHORIZATION_HEADER")});
+  ui::Table table = env.ui.Table({T("KAFKAUSER_NAME_HEADER"), T("KAFKAUSER_AUTHENTICATION_HEADER"),
+                                  T("KAFKAUSER_AUTHORIZATION_HEADER")});
   std::size_t rows = 0;
   Result<bool> listed = api::VisitKafkaUsers(env.api(), [&](api::KafkauserListItem&& user) {
     table.Add({user.name, user.authentication, user.authorization});
@@ -43,7 +42,7 @@ void KafkaUsersCmd(CommandEnv& env) {
   });
   if (!listed) {
     ReportReadFailure(env.ui, listed.error());
-    return;
+    return {};
   }
   if (!*listed || rows == 0) {
     env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
@@ -51,28 +50,30 @@ void KafkaUsersCmd(CommandEnv& env) {
     table.Print();
   }
   env.ui.Ok();
+  return {};
 }
 
-void KafkaUserCmd(CommandEnv& env) {
+Status KafkaUserCmd(CommandEnv& env) {
   std::optional<config::Config> config =
       StartKafkaUserCommand(env, "kafka-user", "kafkausers", [&](const config::Config& c) {
         return std::vector<TracedFlag>{
             {"name", c.KafkaUserName}, {"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireKafkaUserName(env);
-  if (!name) return;
+  if (!name) return {};
   auto user = api::GetKafkaUser(env.api(), *name);
   if (!user) {
     ReportReadFailure(env.ui, user.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, user->json);
-    return;
+    return {};
   }
   ShowSingleUser(env.ui, user->value);
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -5,16 +5,16 @@
 namespace vn::commands {
 
 /// `kafka-users`: the Kafka users of the instance.
-void KafkaUsersCmd(CommandEnv& env);
+Status KafkaUsersCmd(CommandEnv& env);
 /// `kafka-user`: one Kafka user with its ACLs.
-void KafkaUserCmd(CommandEnv& env);
+Status KafkaUserCmd(CommandEnv& env);
 /// `kafka-user-create`: a Kafka user from a role and resource bindings.
-void KafkaUserCreateCmd(CommandEnv& env);
+Status KafkaUserCreateCmd(CommandEnv& env);
 /// `kafka-user-delete`: deletes a Kafka user after confirmation.
-void KafkaUserDeleteCmd(CommandEnv& env);
+Status KafkaUserDeleteCmd(CommandEnv& env);
 /// `kafka-user-acl-add`: grants one operation on one resource to a Kafka user.
-void KafkaUserAclAddCmd(CommandEnv& env);
+Status KafkaUserAclAddCmd(CommandEnv& env);
 /// `kafka-user-acl-remove`: withdraws one operation on one resource from a Kafka user.
-void KafkaUserAclRemoveCmd(CommandEnv& env);
+Status KafkaUserAclRemoveCmd(CommandEnv& env);
 
 }  // namespace vn::commands

@@ -7,9 +7,9 @@
 
 namespace vn::commands {
 
-void SchemaAddCmd(CommandEnv& env) {
+Status SchemaAddCmd(CommandEnv& env) {
   std::optional<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-add");
-  if (!loaded) return;
+  if (!loaded) return {};
   const api::schemas::NewSchema& schema = loaded->schema;
   api::CallResult result;
   if (loaded->exists) {
@@ -27,17 +27,18 @@ void SchemaAddCmd(CommandEnv& env) {
       env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
     }
     env.ui.Failed(T("SCHEMA_ADD_FAIL", {{"Version", schema.Version}, {"Name", schema.Name}}));
-    return;
+    return {};
   }
   if (loaded->config.Json) {
     PrintJson(env.ui, AnswerText(result));
-    return;
+    return {};
   }
   showInfo(env.ui, {added}, added.ID);
   env.ui.Print("");
   env.ui.Print(T("SCHEMA_ADD_OK", {{"Version", ui::EntityNameColor(schema.Version)},
                                    {"Name", ui::EntityNameColor(schema.Name)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

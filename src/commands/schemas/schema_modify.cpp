@@ -38,9 +38,9 @@ std::string TargetState(const CommandEnv& env) {
 
 }  // namespace
 
-void SchemaModifyCmd(CommandEnv& env) {
+Status SchemaModifyCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(env, "schema-modify", "schema-modify", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
@@ -51,11 +51,11 @@ void SchemaModifyCmd(CommandEnv& env) {
               {"trace", config->Trace}});
   if (!TakeSoleArgument(env, env.cli.IsSet("name"), config->Name, "SCHEMA_MISSING_ARG_NAME",
                         "schema name")) {
-    return;
+    return {};
   }
-  if (!NameAndVersionGiven(env, *config)) return;
+  if (!NameAndVersionGiven(env, *config)) return {};
   const std::string& name = config->Name;
-  if (RefuseConflicts(env)) return;
+  if (RefuseConflicts(env)) return {};
 
   bool one_version = env.cli.IsSet("version");
   if (env.cli.IsSet("disable") && !config->Force) {
@@ -65,7 +65,7 @@ void SchemaModifyCmd(CommandEnv& env) {
     Result<bool> confirmed = env.ui.Confirm("%s", {question});
     if (!confirmed || !*confirmed) {
       env.ui.Warn("%s", {T("SCHEMA_MODIFY_CANCELED")});
-      return;
+      return {};
     }
   }
 
@@ -75,7 +75,7 @@ void SchemaModifyCmd(CommandEnv& env) {
   if (env.cli.IsSet("comment")) comment = config->Comment;
   if (state.empty() && !comment) {
     env.ui.Failed(T("SCHEMA_NO_FLAGS", {{"Command", "schema-modify"}}));
-    return;
+    return {};
   }
 
   api::CallResult listed = api::schemas::List(env.api(), name, "");
@@ -86,7 +86,7 @@ void SchemaModifyCmd(CommandEnv& env) {
     } else {
       ReportApiFailure(env.ui, *listed.Err);
     }
-    return;
+    return {};
   }
 
   // One result for the whole walk: the first failure ends it, and what was changed stays.
@@ -109,14 +109,15 @@ void SchemaModifyCmd(CommandEnv& env) {
     } else {
       env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
     }
-    return;
+    return {};
   }
   if (one_version && !found) {
     env.ui.Failed(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
-    return;
+    return {};
   }
   env.ui.Print("Schema %s modified", {name});
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

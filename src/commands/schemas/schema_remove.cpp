@@ -8,13 +8,13 @@
 
 namespace vn::commands {
 
-void SchemaRemoveCmd(CommandEnv& env) {
+Status SchemaRemoveCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(
       env, "schema-remove", "schema-remove", config->Trace,
       {{"name", config->Name}, {"trace", config->Trace}, {"force", BoolText(config->Force)}});
-  if (!RequireSchemaName(env, *config)) return;
+  if (!RequireSchemaName(env, *config)) return {};
   const std::string& name = config->Name;
   vnlog::Infof("Schema name to remove : %s", {name});
   if (!config->Force) {
@@ -22,14 +22,14 @@ void SchemaRemoveCmd(CommandEnv& env) {
         env.ui.Confirm("%s", {T("SCHEMA_REMOVE_ALL_CONFIRM", {{"Name", name}})});
     if (!confirmed || !*confirmed) {
       env.ui.Warn("%s", {T("DELETE_CANCELED")});
-      return;
+      return {};
     }
   }
   api::CallResult result = api::schemas::Delete(env.api(), name);
   if (!result.Err) {
     env.ui.Print(T("SCHEMA_REMOVE_ALL_COMPLETE", {{"Name", name}}));
     env.ui.Ok();
-    return;
+    return {};
   }
   vnlog::Errorf("Error %s", {result.Err->message});
   if (api::IsRestError(*result.Err, 404)) {
@@ -37,6 +37,7 @@ void SchemaRemoveCmd(CommandEnv& env) {
   } else {
     ReportApiFailure(env.ui, *result.Err);
   }
+  return {};
 }
 
 }  // namespace vn::commands

@@ -7,13 +7,13 @@
 
 namespace vn::commands {
 
-void SchemaVerifyCmd(CommandEnv& env) {
+Status SchemaVerifyCmd(CommandEnv& env) {
   std::optional<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-verify");
-  if (!loaded) return;
+  if (!loaded) return {};
   const api::schemas::NewSchema& schema = loaded->schema;
   if (!loaded->exists) {
     env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
-    return;
+    return {};
   }
   vnlog::Infof("Verifying existing schema");
   api::CallResult result;
@@ -21,13 +21,14 @@ void SchemaVerifyCmd(CommandEnv& env) {
   if (!result.Err) {
     env.ui.Print(T("SCHEMA_VERIFY_VERSION_COMPLETE", {{"Name", schema.Name}}));
     env.ui.Ok();
-    return;
+    return {};
   }
   vnlog::Errorf("Error %s", {result.Err->message});
   ReportApiFailure(env.ui, *result.Err);
   if (api::IsRestError(*result.Err, 404)) {
     env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
   }
+  return {};
 }
 
 }  // namespace vn::commands

@@ -22,12 +22,12 @@ using api::schemas::ArtifactVersion;
 
 }  // namespace
 
-void SchemasCmd(CommandEnv& env) {
+Status SchemasCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (env.cli.NArg() > 0) {
     env.ui.Failed(T("INCORRECT_USAGE"));
-    return;
+    return {};
   }
   StartTrace(env, "schemas", "schemas", config->Trace,
              {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
@@ -55,11 +55,11 @@ void SchemasCmd(CommandEnv& env) {
     vnlog::Error({listing.error().message});
     ReportApiFailure(env.ui, listing.error());
     if (api::IsRestError(listing.error(), 404)) env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, listing->json);
-    return;
+    return {};
   }
   if (rows == 0) {
     env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
@@ -67,11 +67,12 @@ void SchemasCmd(CommandEnv& env) {
     table.Print();
   }
   env.ui.Ok();
+  return {};
 }
 
-void SchemaCmd(CommandEnv& env) {
+Status SchemaCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(env, "schema", "schema", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
@@ -81,12 +82,12 @@ void SchemaCmd(CommandEnv& env) {
   if (!env.cli.IsSet("name")) {
     if (env.cli.NArg() == 0) {
       env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-      return;
+      return {};
     }
     config->Name = env.cli.Arg(0);
     vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
   }
-  if (!NameAndVersionGiven(env, *config)) return;
+  if (!NameAndVersionGiven(env, *config)) return {};
   bool definition = env.cli.IsSet("version");
   api::CallResult result =
       api::schemas::List(env.api(), config->Name, definition ? config->Version : "");
@@ -104,14 +105,15 @@ void SchemaCmd(CommandEnv& env) {
     } else {
       ReportApiFailure(env.ui, *result.Err);
     }
-    return;
+    return {};
   }
   if (config->Json || definition) {
     PrintJson(env.ui, AnswerText(result));
-    return;
+    return {};
   }
   showInfo(env.ui, versions.Versions, config->Name);
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -121,15 +121,15 @@ class FileBody {
 
 }  // namespace
 
-void SchemasExportCmd(CommandEnv& env) {
+Status SchemasExportCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(
       env, "schemas", "schemas-export", config->Trace,
       {{"file", config->File}, {"force", BoolText(config->Force)}, {"trace", config->Trace}});
 
   std::optional<OutputPath> path = PrepareExportPath(env.ui, *config);
-  if (!path) return;
+  if (!path) return {};
   const OutputFileMessages& messages = config->File.empty() ? kDefaultFile : kNamedFile;
   vnlog::Infof("Trace - Writing the schemas to %s", {path->absolute});
 
@@ -138,19 +138,19 @@ void SchemasExportCmd(CommandEnv& env) {
   if (!listing) {
     vnlog::Error({listing.error().message});
     ReportRegistryFailure(env.ui, listing.error(), "schemas-export");
-    return;
+    return {};
   }
   size_t count = listing->list.Artifacts.size();
   if (count == 0) {
     env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));
     env.ui.Ok();
-    return;
+    return {};
   }
 
   // The archive streams into a temporary file that replaces the target only once complete: a
   // failed or cut-off export leaves the user's old file as it was.
   std::optional<AtomicFile> file = OpenOutputFile(env.ui, *path, kOutputFileMode, messages);
-  if (!file) return;
+  if (!file) return {};
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
 
   std::optional<Error> write_error;
@@ -165,33 +165,34 @@ void SchemasExportCmd(CommandEnv& env) {
     // A pipe whose reader went away (--file /dev/stdout | head) ends the export as it ends a
     // listing: quietly.
     if (file->last_errno() != EPIPE) ReportOutputFileFailure(env.ui, *path, *write_error, messages);
-    return;
+    return {};
   }
   if (result.Err) {
     vnlog::Error({result.Err->message});
     ReportRegistryFailure(env.ui, *result.Err, "schemas-export");
-    return;
+    return {};
   }
-  if (!CommitOutputFile(env.ui, *file, *path, "", messages)) return;
+  if (!CommitOutputFile(env.ui, *file, *path, "", messages)) return {};
   env.ui.Print(T("SCHEMAS_EXPORT_DOWNLOADED_SUCCESSFULLY", {{"Filename", path->absolute}}));
   env.ui.Ok();
+  return {};
 }
 
-void SchemasImportCmd(CommandEnv& env) {
+Status SchemasImportCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return;
+  if (!config) return {};
   StartTrace(env, "schemas", "schemas-import", config->Trace,
              {{"file", config->File}, {"trace", config->Trace}});
 
   if (!TakeSoleArgument(env, !config->File.empty(), config->File, "SCHEMAS_IMPORT_MISSING_ARG_FILE",
                         "file name")) {
-    return;
+    return {};
   }
   Result<std::string> absolute = AbsolutePath(config->File);
   if (!absolute) {
     env.ui.Failed(T("SCHEMAS_IMPORT_INVALID_PATH",
                     {{"Filename", config->File}, {"Error", absolute.error().message}}));
-    return;
+    return {};
   }
   const std::string& file = *absolute;
   vnlog::Infof("Absolute path for supplied file param: %s", {file});
@@ -204,7 +205,7 @@ void SchemasImportCmd(CommandEnv& env) {
           T("SCHEMAS_IMPORT_EXISTING_FILE_ERROR",
             {{"Filename", file}, {"Error", "lstat " + file + ": " + std::strerror(errno)}}));
     }
-    return;
+    return {};
   }
 
   // The archive is read from start to end twice: a FIFO would wait for a writer, a device
@@ -212,7 +213,7 @@ void SchemasImportCmd(CommandEnv& env) {
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\nread " +
                   file + ": not a regular file");
-    return;
+    return {};
   }
 
   // Without libzip no archive can be read: say why, not only that this one could not.
@@ -220,20 +221,20 @@ void SchemasImportCmd(CommandEnv& env) {
     vnlog::Error({zip.error().message});
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\n" +
                   zip.error().message);
-    return;
+    return {};
   }
   Result<std::vector<std::string>> names = ZipEntryNames(file);
   if (!names) {
     vnlog::Error({names.error().message});
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
-    return;
+    return {};
   }
   size_t count = 0;
   for (const std::string& name : *names) count += name.ends_with(kSchemaEntrySuffix) ? 1 : 0;
   if (count == 0) {
     env.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMAS_TO_IMPORT", {{"Filename", file}}));
     env.ui.Ok();
-    return;
+    return {};
   }
   env.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
 
@@ -242,16 +243,17 @@ void SchemasImportCmd(CommandEnv& env) {
   if (!body) {
     vnlog::Error({body.error().message});
     env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
-    return;
+    return {};
   }
   api::CallResult result = WithTransferProgress(
       env.ui, Transfer::kUpload, [&] { return api::schemas::Import(env.api(), std::move(*body)); });
   if (result.Err) {
     vnlog::Error({result.Err->message});
     ReportRegistryFailure(env.ui, *result.Err, "schemas-import");
-    return;
+    return {};
   }
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -8,19 +8,19 @@
 
 namespace vn::commands {
 
-void TopicCmd(CommandEnv& env) {
+Status TopicCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return;
+  if (!name) return {};
   auto topic = api::GetTopic(env.api(), *name, config->Json);
   if (!topic) {
     ReportApiFailure(env.ui, topic.error());
-    return;
+    return {};
   }
   if (config->Json) {
     PrintJson(env.ui, topic->json);
-    return;
+    return {};
   }
   const api::TopicDetail& detail = topic->value;
   ui::UI& ui = env.ui;
@@ -54,6 +54,7 @@ void TopicCmd(CommandEnv& env) {
     configs.Print();
   }
   ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -5,17 +5,17 @@
 namespace vn::commands {
 
 /// `topic-create`: creates a topic with its partitions, replication factor and settings.
-void TopicCreateCmd(CommandEnv& env);
+Status TopicCreateCmd(CommandEnv& env);
 /// `topic-update`: changes (or resets to default) a topic's settings.
-void TopicUpdateCmd(CommandEnv& env);
+Status TopicUpdateCmd(CommandEnv& env);
 /// `topic-delete`: deletes a topic after confirmation (unless forced).
-void TopicDeleteCmd(CommandEnv& env);
+Status TopicDeleteCmd(CommandEnv& env);
 /// `topic-delete-records`: deletes a topic's records before given offsets, after confirmation
 /// (unless forced).
-void TopicDeleteRecordsCmd(CommandEnv& env);
+Status TopicDeleteRecordsCmd(CommandEnv& env);
 /// `topic-partitions-set`: raises a topic's partition count, optionally re-assigning replicas.
-void TopicPartitionsSetCmd(CommandEnv& env);
+Status TopicPartitionsSetCmd(CommandEnv& env);
 /// `topic-replicas-set`: sets a topic's replica count.
-void TopicReplicasSetCmd(CommandEnv& env);
+Status TopicReplicasSetCmd(CommandEnv& env);
 
 }  // namespace vn::commands

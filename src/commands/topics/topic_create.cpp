@@ -28,31 +28,32 @@ bool CheckCount(CommandEnv& env, std::string_view flag, long long value,
 
 }  // namespace
 
-void TopicCreateCmd(CommandEnv& env) {
+Status TopicCreateCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return;
+  if (!name) return {};
   if (!CheckCount(env, "partitions", config->Partitions, "TOPIC_PARTITIONS_REQUIRED",
                   "TOPIC_INVALID_PARTITIONS") ||
       !CheckCount(env, "replication-factor", config->ReplFactor,
                   "TOPIC_REPLICATION_FACTOR_REQUIRED", "TOPIC_INVALID_REPLICATION_FACTOR")) {
-    return;
+    return {};
   }
   auto settings = ParseAndValidateConfigs("topic-create", config->ConfigEntries,
                                           TopicCreateConfigKeys(), false, env.cli_name);
   if (!settings) {
     env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
-    return;
+    return {};
   }
   Status created =
       api::CreateTopic(env.api(), *name, config->Partitions, config->ReplFactor, *settings);
   if (!created) {
     ReportApiFailure(env.ui, created.error());
-    return;
+    return {};
   }
   env.ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -23,48 +23,50 @@ bool ConfirmDeletion(CommandEnv& env, bool force, std::string_view confirm_id,
 
 }  // namespace
 
-void TopicDeleteCmd(CommandEnv& env) {
+Status TopicDeleteCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return;
+  if (!name) return {};
   if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE_CONFIRM", "TOPIC-DELETE_CANCELED",
                        *name)) {
-    return;
+    return {};
   }
   if (Status deleted = api::DeleteTopic(env.api(), *name); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
-    return;
+    return {};
   }
   env.ui.Print(T("TOPIC-DELETE_SUCCESS"), {*name});
   env.ui.Ok();
+  return {};
 }
 
-void TopicDeleteRecordsCmd(CommandEnv& env) {
+Status TopicDeleteRecordsCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return;
+  if (!name) return {};
   if (config->PartitionOffset.empty()) {
     env.ui.Failed(T("TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED"));
-    return;
+    return {};
   }
   auto offsets = ParsePartitionOffsets(config->PartitionOffset);
   if (!offsets) {
     env.ui.Failed(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED",
                     {{"Error", offsets.error().message}}));
-    return;
+    return {};
   }
   if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE-RECORDS_CONFIRM",
                        "TOPIC-DELETE-RECORDS_CANCELED", *name)) {
-    return;
+    return {};
   }
   if (Status deleted = api::DeleteRecordsTopic(env.api(), *name, *offsets); !deleted) {
     ReportApiFailure(env.ui, deleted.error());
-    return;
+    return {};
   }
   env.ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -27,20 +27,20 @@ std::string UpdatedKeys(const api::TopicSettings& settings) {
 
 }  // namespace
 
-void TopicUpdateCmd(CommandEnv& env) {
+Status TopicUpdateCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return;
+  if (!name) return {};
   if (config->ConfigEntries.empty()) {
     env.ui.Failed(T("TOPIC-UPDATE_ARG_CONFIG_REQUIRED"));
-    return;
+    return {};
   }
   auto settings = ParseAndValidateConfigs("topic-update", config->ConfigEntries,
                                           TopicUpdateConfigKeys(), config->Default, env.cli_name);
   if (!settings) {
     env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
-    return;
+    return {};
   }
   // The current settings only sharpen the tiered-storage checks: when the topic cannot be read,
   // the server decides alone.
@@ -49,11 +49,12 @@ void TopicUpdateCmd(CommandEnv& env) {
   Status updated = api::UpdateTopic(env.api(), *name, *settings, config->Default, current);
   if (!updated) {
     ReportApiFailure(env.ui, updated.error());
-    return;
+    return {};
   }
   env.ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)},
                                           {"UpdatedConfig", UpdatedKeys(*settings)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

@@ -47,10 +47,9 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
   auto table = std::make_shared<ui::Table>(env.ui.Table(
       {T("Name"), T("Partition Count"), T("Replication Factor"), T("Status"), T("Message")}));
   std::size_t rows = 0;
-  Result<long long> pages =
-      api::VisitTopics(env.api(), config.Internal, config.Filter, page, [&](api::TopicInfo&& topic) {
-        WithCells(topic,
-                  [&](std::initializer_list<std::string_view> cells) { table->Add(cells); });
+  Result<long long> pages = api::VisitTopics(
+      env.api(), config.Internal, config.Filter, page, [&](api::TopicInfo&& topic) {
+        WithCells(topic, [&](std::initializer_list<std::string_view> cells) { table->Add(cells); });
         ++rows;
       });
   if (!pages) return Fail(pages.error());
@@ -63,15 +62,16 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
 
 }  // namespace
 
-void TopicsCmd(CommandEnv& env) {
+Status TopicsCmd(CommandEnv& env) {
   std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+  if (!config) return {};
   if (env.cli.NArg() > 0) {
     ReportIncorrectUsage(env);
-    return;
+    return {};
   }
   RunPageLoop(env.ui, T("NO_TOPICS"),
               [&](long long page) { return FetchPage(env, *config, page); });
+  return {};
 }
 
 }  // namespace vn::commands

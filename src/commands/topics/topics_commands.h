@@ -5,8 +5,8 @@
 namespace vn::commands {
 
 /// `topics`: the topic list, page by page, with the state of each topic's resource.
-void TopicsCmd(CommandEnv& env);
+Status TopicsCmd(CommandEnv& env);
 /// `topic`: one topic with its partitions (in-sync replicas coloured by health) and configuration.
-void TopicCmd(CommandEnv& env);
+Status TopicCmd(CommandEnv& env);
 
 }  // namespace vn::commands
