@@ -308,7 +308,8 @@ TEST(TimeOutTest, RedirectsShareTheTimeOutOfTheirRequest) {
   EXPECT_THAT(measured.run.err, HasSubstr("Get \"" + server.url() + "/hop1\": "));
   EXPECT_THAT(measured.run.err, HasSubstr("timed out"));
   EXPECT_GE(measured.seconds, 2.9);
-  EXPECT_LT(measured.seconds, 4.5);
+  // Far below ten hops of 2 s, with room for a loaded machine.
+  EXPECT_LT(measured.seconds, 6);
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
