@@ -126,6 +126,32 @@ TEST_F(CommandChecksTest, RefusalsOfTheClusterTopicAndGroupCommands) {
       [this] { return Sent().size(); });
 }
 
+TEST_F(CommandChecksTest, RefusalsOfTheTopicCommandsFlags) {
+  const std::string usage =
+      "\n\nkubectl vn topic-create [--name] TOPIC_NAME --partitions PARTITIONS "
+      "--replication-factor REPLICATION_FACTOR [--config KEY=VALUE[;KEY=VALUE]* ]*";
+  ExpectRefusals(
+      {
+          {{"topics", "extra"}, "Incorrect usage.", true},
+          {{"topic-create", "t"}, "--partitions is a required flag." + usage},
+          {{"topic-create", "t", "-p", "1"}, "--replication-factor is a required flag." + usage},
+          {{"topic-create", "t", "-p", "1", "-r", "0"},
+           "Replication factor must be a positive integer."},
+          {{"topic-create", "t", "-p", "1", "-r", "1", "--config", "retention.ms"},
+           "Parsing configuration option failed.\nretention.ms\nConfiguration value must have "
+           "format KEY=VALUE."},
+          {{"topic-update", "t", "--config", "colour=blue"},
+           "Parsing configuration option failed.\ncolour=blue\nConfiguration key 'colour' is not "
+           "valid. See 'kubectl vn help topic-update' for a list of valid configuration keys."},
+          {{"topic-partitions-set", "t", "-p", "2", "--replica-assignment", "0=a"},
+           "A replica assignment could not be parsed. An assignment should be in the form "
+           "'PARTITION_ID=BROKER_ID:BROKER_ID:...' where all partition ids and broker ids are "
+           "integers"},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+}
+
 TEST_F(CommandChecksTest, RefusalsOfTheGeoCommands) {
   ExpectRefusals(
       {

@@ -55,12 +55,16 @@ class OutputFileTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  std::optional<OutputPath> Prepare(std::string_view name, bool force,
-                                    const OutputFileMessages& messages,
-                                    const std::string& answers = "") {
+  Result<OutputPath> Prepare(std::string_view name, bool force, const OutputFileMessages& messages,
+                             const std::string& answers = "") {
     in_.str(answers);
     in_.clear();
-    return PrepareOutputPath(ui_, name, force, messages);
+    return CheckOutputPath(ui_, name, force, messages);
+  }
+  // The failure's text, empty on success.
+  template <typename T>
+  static std::string FailureOf(const Result<T>& result) {
+    return result ? std::string() : result.error().message;
   }
   std::string Path(const std::string& relative) const { return (dir_ / relative).string(); }
   static unsigned Mode(const std::string& path) {
@@ -102,16 +106,15 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWrittenBeforeAnythingIsFetched) {
     std::string failure;
   };
   const Case cases[] = {
-      {"d/", "FAILED\nDIRECTORY\n\n"},
-      {"plain/x", "FAILED\nEXISTING_FILE_ERROR\n\n"},  // a file where a directory should be
-      {"/proc/vn-none/x", "FAILED\nFAILED_TO_CREATE_DIR\n\n"},
+      {"d/", "DIRECTORY"},
+      {"plain/x", "EXISTING_FILE_ERROR"},  // a file where a directory should be
+      {"/proc/vn-none/x", "FAILED_TO_CREATE_DIR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    err_.str("");
-    EXPECT_FALSE(Prepare(c.name, true, kAsking));
-    EXPECT_EQ(err_.str(), c.failure);
+    EXPECT_EQ(FailureOf(Prepare(c.name, true, kAsking)), c.failure);
   }
+  EXPECT_EQ(err_.str(), "");  // returned, not printed
 }
 
 TEST_F(OutputFileTest, AnExistingFileFailsOrAsksUnlessForced) {
@@ -122,19 +125,18 @@ TEST_F(OutputFileTest, AnExistingFileFailsOrAsksUnlessForced) {
     std::string answers;
     bool used;
     std::string out;
-    std::string err;
+    std::string failure;
   };
   const std::string question = "OVERWRITE_PROMPT> ";
   const Case cases[] = {
       {true, false, "", true, "", ""},
       {true, true, "", true, "", ""},
-      {false, true, "", false, "", "FAILED\nALREADY_EXISTS\n\n"},
+      {false, true, "", false, "", "ALREADY_EXISTS"},
       {false, false, "y\n", true, question + "y\n", ""},
-      {false, false, "N\n", false, question + "N\n", "FAILED\nCANCEL\n\n"},
+      {false, false, "N\n", false, question + "N\n", "CANCEL"},
       {false, false, "yes\nY\n", true, question + "yes\nPROMPT_RESPONSE_ERROR\n" + question + "Y\n",
        ""},
-      {false, false, "", false, question + "\nPlease enter value.\n" + question,
-       "FAILED\nCANCEL\n\n"},
+      {false, false, "", false, question + "\nPlease enter value.\n" + question, "CANCEL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -143,7 +145,8 @@ TEST_F(OutputFileTest, AnExistingFileFailsOrAsksUnlessForced) {
     auto path = Prepare("f", c.force, c.refusing ? Refusing() : kAsking, c.answers);
     EXPECT_EQ(path.has_value(), c.used);
     EXPECT_EQ(out_.str(), c.out);
-    EXPECT_EQ(err_.str(), c.err);
+    EXPECT_EQ(FailureOf(path), c.failure);
+    EXPECT_EQ(err_.str(), "");
   }
 }
 
@@ -153,7 +156,7 @@ TEST_F(OutputFileTest, ReplacesTheTargetOnlyWhenCommitted) {
   auto path = Prepare("f", true, kAsking);
   ASSERT_TRUE(path);
   {
-    auto file = OpenOutputFile(ui_, *path, kOutputFileMode, kAsking);
+    auto file = OpenOutputFile(*path, kOutputFileMode, kAsking);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->Write("new "));
     ASSERT_TRUE(file->Write("text"));
@@ -163,7 +166,7 @@ TEST_F(OutputFileTest, ReplacesTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(ReadFile(Path("f")).value(), "old");
   EXPECT_EQ(Entries(), 1u);
 
-  ASSERT_TRUE(WriteOutputFile(ui_, *path, "new text", kOutputFileMode, kAsking));
+  ASSERT_TRUE(WriteOutputFile(*path, "new text", kOutputFileMode, kAsking));
   EXPECT_EQ(ReadFile(Path("f")).value(), "new text");
   EXPECT_EQ(Mode(Path("f")), 0640u);  // its own bits kept
   EXPECT_EQ(Entries(), 1u);
@@ -189,7 +192,7 @@ TEST_F(OutputFileTest, NewFilesTakeTheCallersModeAndExistingOnesAreNarrowed) {
       std::ofstream(Path(c.name)) << "old";
       ::chmod(Path(c.name).c_str(), static_cast<mode_t>(c.existing));
     }
-    ASSERT_TRUE(WriteOutputFile(ui_, {c.name, Path(c.name)}, "data", c.mode, kAsking));
+    ASSERT_TRUE(WriteOutputFile({c.name, Path(c.name)}, "data", c.mode, kAsking));
     EXPECT_EQ(Mode(Path(c.name)), c.written);
   }
 }
@@ -199,16 +202,16 @@ TEST_F(OutputFileTest, WritesThroughLinksAndIntoDevices) {
   fs::create_symlink("real/target", Path("link"));  // dangling until written
   auto path = Prepare("link", false, kAsking);
   ASSERT_TRUE(path);
-  ASSERT_TRUE(WriteOutputFile(ui_, *path, "through", kOutputFileMode, kAsking));
+  ASSERT_TRUE(WriteOutputFile(*path, "through", kOutputFileMode, kAsking));
   EXPECT_TRUE(fs::is_symlink(Path("link")));
   EXPECT_EQ(ReadFile(Path("real/target")).value(), "through");
 
-  ASSERT_TRUE(WriteOutputFile(ui_, {"/dev/null", "/dev/null"}, "gone", kOutputFileMode, kAsking));
+  ASSERT_TRUE(WriteOutputFile({"/dev/null", "/dev/null"}, "gone", kOutputFileMode, kAsking));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
   fs::create_symlink("real", Path("dirlink"));
-  EXPECT_FALSE(WriteOutputFile(ui_, {"dirlink", Path("dirlink")}, "x", kOutputFileMode, kAsking));
-  EXPECT_EQ(err_.str(), "FAILED\nFILE_FAILURE\n\n");
+  EXPECT_EQ(FailureOf(WriteOutputFile({"dirlink", Path("dirlink")}, "x", kOutputFileMode, kAsking)),
+            "FILE_FAILURE");
 }
 
 }  // namespace

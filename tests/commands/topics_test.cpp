@@ -174,22 +174,27 @@ struct LoopRun {
   std::string out;
   std::string err;
   std::vector<long long> fetched;
+  Status status;
 };
 
-// Runs the loop over `pages` pages of one entry each; page `failing` (if any) fails.
+// Runs the loop over `pages` pages of one entry each; page `failing` (if any) fails; the output
+// fails while page `unwritten` (if any) is printed.
 LoopRun RunLoop(std::istream& in, long long pages, long long failing = 0, bool json = false,
-                bool empty = false) {
+                bool empty = false, long long unwritten = 0) {
   LoopRun run;
   std::ostringstream out, err;
   ui::UI ui(in, out, err);
-  RunPageLoop(ui, "No things found.", [&](long long page) -> Result<ListingPage> {
+  run.status = RunPageLoop(ui, "No things found.", [&](long long page) -> Result<ListingPage> {
     run.fetched.push_back(page);
     if (page == failing) return Fail("Error response from server. Status code: 500. boom");
     ListingPage listing;
     if (json) listing.json = "[\"raw\"]";
     listing.empty = empty;
     listing.pages = pages;
-    listing.print = [&ui, page] { ui.Print("page %d", {page}); };
+    listing.print = [&ui, &out, page, unwritten] {
+      ui.Print("page %d", {page});
+      if (page == unwritten) out.setstate(std::ios::badbit);
+    };
     return listing;
   });
   run.out = out.str();
@@ -211,6 +216,7 @@ TEST(PageLoopTest, AsksBetweenPagesAndEndsWithOk) {
             "OK\n");
   EXPECT_EQ(all.fetched, (std::vector<long long>{1, 2, 3}));
   EXPECT_EQ(all.err, "");
+  EXPECT_TRUE(all.status);
 
   std::istringstream none;
   EXPECT_EQ(RunLoop(none, 1).out, "page 1\nOK\n");
@@ -228,18 +234,30 @@ TEST(PageLoopTest, JsonEmptyAndFailures) {
 
   std::istringstream yes("y\n");
   LoopRun failed = RunLoop(yes, 3, /*failing=*/2);
+  // The loop prints nothing of its failure: it returns it.
   EXPECT_EQ(failed.out, "page 1\nShow next page? (2 of 3)> y\n");
-  EXPECT_EQ(failed.err,
-            "FAILED\nVarnis API request failed:\nError response from server. Status code: 500. "
-            "boom\n\n");
+  EXPECT_EQ(failed.err, "");
+  ASSERT_FALSE(failed.status);
+  EXPECT_EQ(failed.status.error().message,
+            "Varnis API request failed:\nError response from server. Status code: 500. boom");
 
   BrokenInput broken;
   std::istream unreadable(&broken);
   LoopRun unasked = RunLoop(unreadable, 3);
   EXPECT_EQ(unasked.out, "page 1\nShow next page? (2 of 3)> ");
-  EXPECT_EQ(unasked.err,
-            "FAILED\nVarnis API request failed:\nCould not read from input: read error\n\n");
+  ASSERT_FALSE(unasked.status);
+  EXPECT_EQ(unasked.status.error().message,
+            "Varnis API request failed:\nCould not read from input: read error");
   EXPECT_EQ(unasked.fetched, std::vector<long long>{1});
+
+  // A reader that went away ends the listing before the next page, with a failure that prints
+  // nothing more.
+  std::istringstream more("y\ny\n");
+  LoopRun cut = RunLoop(more, 3, 0, false, false, /*unwritten=*/2);
+  EXPECT_EQ(cut.fetched, (std::vector<long long>{1, 2}));
+  EXPECT_EQ(cut.err, "");
+  ASSERT_FALSE(cut.status);
+  EXPECT_EQ(cut.status.error().status_code, kReportedFailure);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ CommandRunner::CommandRunner(std::string home)
       // Rows that need no admin API client (init) have nothing to talk to here.
       if (!Includes(commands::DispatchOf(row).needs, commands::Needs::kApiClient)) return {};
       commands::CommandEnv env{cli, *current.ui, *current.context, "kubectl", current.api};
-      commands::RunCommand(row, env);
+      commands::ReportFailure(env, commands::RunCommand(row, env));
       return {};
     };
   }

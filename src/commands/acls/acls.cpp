@@ -55,7 +55,7 @@ Status AclsCmd(CommandEnv& env) {
   }
   if (config->Match) filter->resource_pattern_type = "match";
   filter->principal = config->Principal;
-  RunListing<api::ACLsResponse>(
+  return RunListing<api::ACLsResponse>(
       env.ui, config->Json, T("NO_ACLS"),
       [&](long long page) { return api::ACLs(env.api(), config->Json, *filter, page); },
       [&](api::ACLsResponse& bindings, long long) {
@@ -70,7 +70,6 @@ Status AclsCmd(CommandEnv& env) {
         }
         table.Print();
       });
-  return {};
 }
 
 }  // namespace vn::commands

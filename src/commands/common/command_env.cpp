@@ -1,5 +1,7 @@
 #include "commands/common/command_env.h"
 
+#include <utility>
+
 #include "commands/context_flag_values.h"
 #include "config/config_storage.h"
 #include "i18n/i18n.h"
@@ -20,9 +22,17 @@ std::unexpected<Error> ApiFailure(const Error& error) {
   return Fail(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
 }
 
-std::unexpected<Error> IncorrectUsage() { return Fail(Error(T("INCORRECT_USAGE"), kUsageFailure)); }
+std::unexpected<Error> IncorrectUsage() { return IncorrectUsage(T("INCORRECT_USAGE")); }
+
+std::unexpected<Error> IncorrectUsage(std::string message) {
+  return Fail(Error(std::move(message), kUsageFailure));
+}
 
 std::unexpected<Error> ReportedFailure() { return Fail(Error({}, kReportedFailure)); }
+
+std::unexpected<Error> OutputFailure() {
+  return Fail(Error("write: standard output", kReportedFailure));
+}
 
 Result<config::Config> CommandConfig(CommandEnv& env) {
   if (env.config) return *env.config;

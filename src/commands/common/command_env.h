@@ -42,7 +42,7 @@ using CommandFunction = Status (*)(CommandEnv&);
 /// The status code of a failure whose text INCORRECT_USAGE is followed by the command's help.
 inline constexpr int kUsageFailure = -1;
 /// The status code of a failure that has been printed already (by a login that reports its own
-/// failures): ReportFailure prints nothing more.
+/// failures), or of a failed write to standard output: ReportFailure prints nothing more.
 inline constexpr int kReportedFailure = -2;
 
 /// Prints a command's failure through Failed ("FAILED" and the text): nothing for success or a
@@ -55,8 +55,15 @@ std::unexpected<Error> ApiFailure(const Error& error);
 /// INCORRECT_USAGE; ReportFailure shows the running command's help after it.
 std::unexpected<Error> IncorrectUsage();
 
+/// A refusal whose text `message` is followed by the running command's help, as IncorrectUsage.
+std::unexpected<Error> IncorrectUsage(std::string message);
+
 /// A failure already printed.
 std::unexpected<Error> ReportedFailure();
+
+/// A write to standard output that failed (the reader went away, the disk is full): nothing more
+/// is printed, since it could not arrive; the exit status tells.
+std::unexpected<Error> OutputFailure();
 
 /// This invocation's Config (flags over stored values): a copy of the one the dispatcher read,
 /// else read now. A failure carries CONFIG_PROBLEM.

@@ -10,26 +10,28 @@ std::string NameFlagOrFirstArg(const cli::Context& cli, std::string_view flag) {
   return cli.Arg(0);
 }
 
-bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
-                      std::string_view what) {
-  if (given) return true;
-  if (env.cli.NArg() != 1) {
-    env.ui.Failed(T(missing_id));
-    return false;
-  }
-  into = env.cli.Arg(0);
+Status TakeSoleArgument(const cli::Context& cli, bool given, std::string& into,
+                        std::string_view missing_id, std::string_view what) {
+  if (given) return {};
+  if (cli.NArg() != 1) return Fail(T(missing_id));
+  into = cli.Arg(0);
   if (!what.empty()) {
     vnlog::Infof("Single argument is treated as the " + std::string(what) + " - using %s", {into});
   }
-  return true;
+  return {};
 }
 
-std::optional<std::string> RequireTopicName(CommandEnv& env) {
-  std::string name = NameFlagOrFirstArg(env.cli);
-  if (name.empty()) {
-    env.ui.Failed(T("TOPIC_ARG_NAME_REQUIRED"));
-    return std::nullopt;
-  }
+// old form: goes when every family returns its failure
+bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
+                      std::string_view what) {
+  Status taken = TakeSoleArgument(env.cli, given, into, missing_id, what);
+  if (!taken) env.ui.Failed(taken.error().message);
+  return taken.has_value();
+}
+
+Result<std::string> RequireTopicName(const cli::Context& cli) {
+  std::string name = NameFlagOrFirstArg(cli);
+  if (name.empty()) return Fail(T("TOPIC_ARG_NAME_REQUIRED"));
   return name;
 }
 

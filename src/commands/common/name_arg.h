@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/context.h"
 #include "commands/common/command_env.h"
+#include "core/result.h"
 
 namespace vn::commands {
 
@@ -16,12 +16,17 @@ std::string NameFlagOrFirstArg(const cli::Context& cli, std::string_view flag = 
 /// The "[--flag] VALUE" rule of the registry commands: nothing to do when the flag's value is
 /// `given`; otherwise the one positional argument goes `into` the value (logged as "Single
 /// argument is treated as the <what> - using ..." when `what` is not empty), and anything but
-/// exactly one is refused with `missing_id` (failure output, false).
+/// exactly one fails with `missing_id`.
+Status TakeSoleArgument(const cli::Context& cli, bool given, std::string& into,
+                        std::string_view missing_id, std::string_view what = {});
+
+// old form: goes when every family returns its failure. As above, printing the failure through
+// env.ui.Failed and returning false.
 bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
                       std::string_view what = {});
 
-/// The topic name of a topic command by the rule above; an empty name is refused with
-/// TOPIC_ARG_NAME_REQUIRED (failure output) and gives nothing.
-std::optional<std::string> RequireTopicName(CommandEnv& env);
+/// The topic name of a topic command by the rule above; an empty name fails with
+/// TOPIC_ARG_NAME_REQUIRED.
+Result<std::string> RequireTopicName(const cli::Context& cli);
 
 }  // namespace vn::commands

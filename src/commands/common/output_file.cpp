@@ -50,7 +50,8 @@ std::string FollowLinks(std::string path) {
     if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
     target.resize(static_cast<size_t>(n));
     std::string next = target.starts_with('/') ? target : JoinPath(ParentDir(path), target);
-    struct stat leads {}, named {};
+    struct stat leads {
+    }, named{};
     if (::stat(path.c_str(), &leads) == 0 && ::lstat(next.c_str(), &named) != 0) return path;
     path = std::move(next);
   }
@@ -59,25 +60,24 @@ std::string FollowLinks(std::string path) {
 
 class Reporter {
  public:
-  Reporter(ui::UI& ui, const OutputPath& path) : ui_(ui), path_(path) {}
+  explicit Reporter(const OutputPath& path) : path_(path) {}
 
-  void Fail(const FileMessage& message, TemplateArgs args = {}) const {
+  std::unexpected<Error> Fail(const FileMessage& message, TemplateArgs args = {}) const {
     args["Filename"] = Name(message);
-    ui_.Failed(T(message.id, args));
+    return vn::Fail(T(message.id, args));
   }
   std::string Name(const FileMessage& message) const {
     return message.name == NameShown::kAsGiven ? path_.given : path_.absolute;
   }
 
  private:
-  ui::UI& ui_;
   const OutputPath& path_;
 };
 
 bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
 
 // The overwrite question, asked until the answer is y or n; no answer counts as n.
-bool ConfirmOverwrite(ui::UI& ui, const Reporter& report, const OutputFileMessages& messages) {
+Status ConfirmOverwrite(ui::UI& ui, const Reporter& report, const OutputFileMessages& messages) {
   ui::PromptOptions options{.Required = true};
   options.ValidateFunc = [&messages](std::string_view answer) -> Status {
     std::string lower = ToLower(answer);
@@ -88,22 +88,18 @@ bool ConfirmOverwrite(ui::UI& ui, const Reporter& report, const OutputFileMessag
   std::string question =
       T(messages.overwrite_prompt.id, {{"Filename", report.Name(messages.overwrite_prompt)}});
   Status asked = ui.Prompt(question, std::move(options)).Resolve(&answer);
-  if (asked && ToLower(answer) == "y") return true;
-  report.Fail(messages.cancel);
-  return false;
+  if (asked && ToLower(answer) == "y") return {};
+  return report.Fail(messages.cancel);
 }
 
 }  // namespace
 
-std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
-                                            const OutputFileMessages& messages) {
+Result<OutputPath> CheckOutputPath(ui::UI& ui, std::string_view name, bool force,
+                                   const OutputFileMessages& messages) {
   OutputPath path{.given = std::string(name)};
-  Reporter report(ui, path);
+  Reporter report(path);
   auto absolute = AbsolutePath(name);
-  if (!absolute) {
-    report.Fail(messages.invalid_path, {{"Error", absolute.error().message}});
-    return std::nullopt;
-  }
+  if (!absolute) return report.Fail(messages.invalid_path, {{"Error", absolute.error().message}});
   path.absolute = std::move(*absolute);
 
   struct stat st {};
@@ -113,45 +109,34 @@ std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, b
       if (messages.failed_to_create_dir.empty()) return path;
       std::string dir = ParentDir(path.absolute);
       if (Status made = MakeDirs(dir, kOutputDirMode); !made) {
-        ui.Failed(
+        return Fail(
             T(messages.failed_to_create_dir, {{"DirPath", dir}, {"Error", made.error().message}}));
-        return std::nullopt;
       }
       return path;
     }
     if (IsPermissionError(error) && !messages.permission_failure.id.empty()) {
-      report.Fail(messages.permission_failure);
-    } else {
-      report.Fail(messages.existing_file_error,
-                  {{"Error", SystemError("lstat", path.absolute, error)}});
+      return report.Fail(messages.permission_failure);
     }
-    return std::nullopt;
+    return report.Fail(messages.existing_file_error,
+                       {{"Error", SystemError("lstat", path.absolute, error)}});
   }
   path.existed = true;
-  if (S_ISDIR(st.st_mode)) {
-    report.Fail(messages.directory);
-    return std::nullopt;
-  }
+  if (S_ISDIR(st.st_mode)) return report.Fail(messages.directory);
   if (S_ISREG(st.st_mode) && !force) {
-    if (!messages.already_exists.id.empty()) {
-      report.Fail(messages.already_exists);
-      return std::nullopt;
+    if (!messages.already_exists.id.empty()) return report.Fail(messages.already_exists);
+    if (Status confirmed = ConfirmOverwrite(ui, report, messages); !confirmed) {
+      return Fail(confirmed.error());
     }
-    if (!ConfirmOverwrite(ui, report, messages)) return std::nullopt;
   }
   return path;
 }
 
-std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
-                                         const OutputFileMessages& messages) {
-  Reporter report(ui, path);
-  auto refuse = [&](int error, const std::string& text) -> std::optional<AtomicFile> {
-    if (IsPermissionError(error)) {
-      report.Fail(messages.open_permission_failure);
-    } else {
-      report.Fail(messages.file_failure, {{"Error", text}});
-    }
-    return std::nullopt;
+Result<AtomicFile> OpenOutputFile(const OutputPath& path, unsigned mode,
+                                  const OutputFileMessages& messages) {
+  Reporter report(path);
+  auto refuse = [&](int error, const std::string& text) -> std::unexpected<Error> {
+    if (IsPermissionError(error)) return report.Fail(messages.open_permission_failure);
+    return report.Fail(messages.file_failure, {{"Error", text}});
   };
 
   std::string target = FollowLinks(path.absolute);
@@ -181,26 +166,68 @@ std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, uns
   return file;
 }
 
-void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
-                             const OutputFileMessages& messages) {
-  Reporter(ui, path).Fail(messages.file_failure, {{"Error", error.message}});
+std::unexpected<Error> OutputFileFailure(const OutputPath& path, const Error& error,
+                                         const OutputFileMessages& messages) {
+  return Reporter(path).Fail(messages.file_failure, {{"Error", error.message}});
 }
 
-bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
-                      const OutputFileMessages& messages) {
+Status CommitOutputFile(AtomicFile& file, const OutputPath& path, std::string_view data,
+                        const OutputFileMessages& messages) {
   Status written = file.Write(data);
   if (written) written = file.Commit();
-  if (!written) {
-    ReportOutputFileFailure(ui, path, written.error(), messages);
-    return false;
-  }
-  return true;
+  if (!written) return OutputFileFailure(path, written.error(), messages);
+  return {};
 }
 
+Status WriteOutputFile(const OutputPath& path, std::string_view data, unsigned mode,
+                       const OutputFileMessages& messages) {
+  Result<AtomicFile> file = OpenOutputFile(path, mode, messages);
+  if (!file) return Fail(file.error());
+  return CommitOutputFile(*file, path, data, messages);
+}
+
+// old form: goes when every family returns its failure
+std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
+                                            const OutputFileMessages& messages) {
+  Result<OutputPath> path = CheckOutputPath(ui, name, force, messages);
+  if (!path) {
+    ui.Failed(path.error().message);
+    return std::nullopt;
+  }
+  return std::move(*path);
+}
+
+// old form: goes when every family returns its failure
+std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
+                                         const OutputFileMessages& messages) {
+  Result<AtomicFile> file = OpenOutputFile(path, mode, messages);
+  if (!file) {
+    ui.Failed(file.error().message);
+    return std::nullopt;
+  }
+  return std::move(*file);
+}
+
+// old form: goes when every family returns its failure
+void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
+                             const OutputFileMessages& messages) {
+  ui.Failed(OutputFileFailure(path, error, messages).error().message);
+}
+
+// old form: goes when every family returns its failure
+bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
+                      const OutputFileMessages& messages) {
+  Status committed = CommitOutputFile(file, path, data, messages);
+  if (!committed) ui.Failed(committed.error().message);
+  return committed.has_value();
+}
+
+// old form: goes when every family returns its failure
 bool WriteOutputFile(ui::UI& ui, const OutputPath& path, std::string_view data, unsigned mode,
                      const OutputFileMessages& messages) {
-  std::optional<AtomicFile> file = OpenOutputFile(ui, path, mode, messages);
-  return file && CommitOutputFile(ui, *file, path, data, messages);
+  Status written = WriteOutputFile(path, data, mode, messages);
+  if (!written) ui.Failed(written.error().message);
+  return written.has_value();
 }
 
 }  // namespace vn::commands

@@ -5,14 +5,14 @@
 //
 //   static constexpr OutputFileMessages kMessages = {.invalid_path = {"X_INVALID_PATH", kAsGiven},
 //                                                   ...};
-//   std::optional<OutputPath> path = PrepareOutputPath(ui, name, force, kMessages);
-//   if (!path) return;                       // its failure is printed
+//   Result<OutputPath> path = CheckOutputPath(ui, name, force, kMessages);
+//   if (!path) return Fail(path.error());
 //   ... request ...
-//   if (!WriteOutputFile(ui, *path, bytes, kOutputFileMode, kMessages)) return;
+//   return WriteOutputFile(*path, bytes, kOutputFileMode, kMessages);
 //
-// Streaming: OpenOutputFile, then Write each chunk into the AtomicFile, then Commit; report a
-// failed Write or Commit with ReportOutputFileFailure. Dropping the AtomicFile uncommitted (a
-// failed download) removes the temporary file and keeps the user's old file.
+// Streaming: OpenOutputFile, then Write each chunk into the AtomicFile, then Commit; a failed
+// Write or Commit becomes OutputFileFailure. Dropping the AtomicFile uncommitted (a failed
+// download) removes the temporary file and keeps the user's old file.
 
 #include <optional>
 #include <string>
@@ -78,28 +78,44 @@ struct OutputPath {
 
 /// Checks the named file before anything is fetched: makes the name absolute, looks at it without
 /// following a final symbolic link, makes missing parent directories, refuses a directory, and
-/// for an existing regular file without `force` fails or asks the overwrite question. Other kinds
-/// of file (links, devices) are used as they are. Prints its failure and returns nothing.
-std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
-                                            const OutputFileMessages& messages);
+/// for an existing regular file without `force` fails or asks the overwrite question (on `ui`).
+/// Other kinds of file (links, devices) are used as they are.
+Result<OutputPath> CheckOutputPath(ui::UI& ui, std::string_view name, bool force,
+                                   const OutputFileMessages& messages);
 
 /// Opens a temporary file beside the target (symbolic links followed) with permission bits `mode`
 /// before the file-creation mask; an existing target keeps its own bits, narrowed to `mode`. A
 /// device or pipe is written in place. A target the user may not write is refused as open(2)
-/// would. Prints its failure and returns nothing.
-std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
+/// would.
+Result<AtomicFile> OpenOutputFile(const OutputPath& path, unsigned mode,
+                                  const OutputFileMessages& messages);
+
+/// The failure of a failed Write or Commit of an opened output file.
+std::unexpected<Error> OutputFileFailure(const OutputPath& path, const Error& error,
                                          const OutputFileMessages& messages);
 
-/// Prints a failed Write or Commit of an opened output file.
+/// Writes `data` (the rest of the file) into an opened output file and commits it.
+Status CommitOutputFile(AtomicFile& file, const OutputPath& path, std::string_view data,
+                        const OutputFileMessages& messages);
+
+/// Opens, writes `data` whole and commits.
+Status WriteOutputFile(const OutputPath& path, std::string_view data, unsigned mode,
+                       const OutputFileMessages& messages);
+
+// old form: goes when every family returns its failure. The printing forms of the above: each
+// prints its failure through ui.Failed and returns nothing (or false).
+std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
+                                            const OutputFileMessages& messages);
+// old form: goes when every family returns its failure
+std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
+                                         const OutputFileMessages& messages);
+// old form: goes when every family returns its failure
 void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
                              const OutputFileMessages& messages);
-
-/// Writes `data` (the rest of the file) into an opened output file and commits it; false after
-/// printing the failure.
+// old form: goes when every family returns its failure
 bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
                       const OutputFileMessages& messages);
-
-/// Opens, writes `data` whole and commits; false after printing the failure.
+// old form: goes when every family returns its failure
 bool WriteOutputFile(ui::UI& ui, const OutputPath& path, std::string_view data, unsigned mode,
                      const OutputFileMessages& messages);
 

@@ -32,21 +32,22 @@ using PageFetcher = std::function<Result<ListingPage>(long long page)>;
 
 /// The page-by-page listing loop shared by the list commands: fetches page 1 upwards, prints each
 /// page, and between pages asks CMD_NEXT_PAGE_PROMPT (default yes). An API failure or an unreadable
-/// answer prints API_REQUEST_FAILURE (earlier pages stay shown); JSON mode prints the first answer
-/// only, without "OK"; an empty page prints "OK" and then `empty_text`; after the last page or a
-/// "no", "OK". The last page is the one the first answer names (a later answer may only
+/// answer fails with API_REQUEST_FAILURE (earlier pages stay shown); JSON mode prints the first
+/// answer only, without "OK"; an empty page prints "OK" and then `empty_text`; after the last page
+/// or a "no", "OK". The last page is the one the first answer names (a later answer may only
 /// lower it); past the bounds of ListingGuard the listing fails. A failed write to the output
-/// ends it at once, silently (the process's exit status tells).
-void RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fetch);
+/// ends it at once with OutputFailure (nothing more printed; the process's exit status tells).
+Status RunPageLoop(ui::UI& ui, std::string_view empty_text, const PageFetcher& fetch);
 
 /// RunPageLoop over an operation returning api::Answer<List> for a list with empty():
 /// `fetch(page)` calls the operation (in JSON mode when `json`), `print(list, page)` prints one
 /// non-empty page (it may consume the list, which is dropped afterwards).
 template <typename List, typename Fetch, typename Print>
-void RunListing(ui::UI& ui, bool json, std::string_view empty_text, Fetch&& fetch, Print&& print) {
+Status RunListing(ui::UI& ui, bool json, std::string_view empty_text, Fetch&& fetch,
+                  Print&& print) {
   // The current answer lives here so that `print` reads it without a copy.
   api::Answer<List> current;
-  RunPageLoop(ui, empty_text, [&](long long page) -> Result<ListingPage> {
+  return RunPageLoop(ui, empty_text, [&](long long page) -> Result<ListingPage> {
     Result<api::Answer<List>> answer = fetch(page);
     if (!answer) return Fail(answer.error());
     current = std::move(*answer);

@@ -14,7 +14,7 @@ Status GroupsCmd(CommandEnv& env) {
     ReportIncorrectUsage(env);
     return {};
   }
-  RunListing<api::GroupList>(
+  return RunListing<api::GroupList>(
       env.ui, config->Json, T("NO_GROUPS"),
       [&](long long page) { return api::Groups(env.api(), config->Json, config->Filter, page); },
       [&](api::GroupList& groups, long long page) {
@@ -23,7 +23,6 @@ Status GroupsCmd(CommandEnv& env) {
         for (const std::string& group : groups) table.Add({group});
         table.Print();
       });
-  return {};
 }
 
 }  // namespace vn::commands

@@ -9,15 +9,12 @@
 namespace vn::commands {
 
 Status TopicCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
   auto topic = api::GetTopic(env.api(), *name, config->Json);
-  if (!topic) {
-    ReportApiFailure(env.ui, topic.error());
-    return {};
-  }
+  if (!topic) return ApiFailure(topic.error());
   if (config->Json) {
     PrintJson(env.ui, topic->json);
     return {};

@@ -13,44 +13,39 @@ namespace {
 
 // A required count: given on the command line and at least 1. The missing-flag refusal repeats
 // the command's usage.
-bool CheckCount(CommandEnv& env, std::string_view flag, long long value,
-                std::string_view required_id, std::string_view invalid_id) {
+Status CheckCount(const CommandEnv& env, std::string_view flag, long long value,
+                  std::string_view required_id, std::string_view invalid_id) {
   if (!env.cli.IsSet(flag)) {
-    env.ui.Failed(T(required_id) + "\n\n" + T("TOPIC-CREATE_USAGE", {{"CLI", env.cli_name}}));
-    return false;
+    return Fail(T(required_id) + "\n\n" + T("TOPIC-CREATE_USAGE", {{"CLI", env.cli_name}}));
   }
-  if (value < 1) {
-    env.ui.Failed(T(invalid_id));
-    return false;
-  }
-  return true;
+  if (value < 1) return Fail(T(invalid_id));
+  return {};
 }
 
 }  // namespace
 
 Status TopicCreateCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
-  if (!CheckCount(env, "partitions", config->Partitions, "TOPIC_PARTITIONS_REQUIRED",
-                  "TOPIC_INVALID_PARTITIONS") ||
-      !CheckCount(env, "replication-factor", config->ReplFactor,
-                  "TOPIC_REPLICATION_FACTOR_REQUIRED", "TOPIC_INVALID_REPLICATION_FACTOR")) {
-    return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
+  if (Status counted = CheckCount(env, "partitions", config->Partitions,
+                                  "TOPIC_PARTITIONS_REQUIRED", "TOPIC_INVALID_PARTITIONS");
+      !counted) {
+    return counted;
+  }
+  if (Status counted =
+          CheckCount(env, "replication-factor", config->ReplFactor,
+                     "TOPIC_REPLICATION_FACTOR_REQUIRED", "TOPIC_INVALID_REPLICATION_FACTOR");
+      !counted) {
+    return counted;
   }
   auto settings = ParseAndValidateConfigs("topic-create", config->ConfigEntries,
                                           TopicCreateConfigKeys(), false, env.cli_name);
-  if (!settings) {
-    env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
-    return {};
-  }
+  if (!settings) return Fail(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
   Status created =
       api::CreateTopic(env.api(), *name, config->Partitions, config->ReplFactor, *settings);
-  if (!created) {
-    ReportApiFailure(env.ui, created.error());
-    return {};
-  }
+  if (!created) return ApiFailure(created.error());
   env.ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
   env.ui.Ok();
   return {};

@@ -24,17 +24,16 @@ bool ConfirmDeletion(CommandEnv& env, bool force, std::string_view confirm_id,
 }  // namespace
 
 Status TopicDeleteCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
   if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE_CONFIRM", "TOPIC-DELETE_CANCELED",
                        *name)) {
     return {};
   }
   if (Status deleted = api::DeleteTopic(env.api(), *name); !deleted) {
-    ReportApiFailure(env.ui, deleted.error());
-    return {};
+    return ApiFailure(deleted.error());
   }
   env.ui.Print(T("TOPIC-DELETE_SUCCESS"), {*name});
   env.ui.Ok();
@@ -42,27 +41,24 @@ Status TopicDeleteCmd(CommandEnv& env) {
 }
 
 Status TopicDeleteRecordsCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
   if (config->PartitionOffset.empty()) {
-    env.ui.Failed(T("TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED"));
-    return {};
+    return Fail(T("TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED"));
   }
   auto offsets = ParsePartitionOffsets(config->PartitionOffset);
   if (!offsets) {
-    env.ui.Failed(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED",
-                    {{"Error", offsets.error().message}}));
-    return {};
+    return Fail(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED",
+                  {{"Error", offsets.error().message}}));
   }
   if (!ConfirmDeletion(env, config->Force, "TOPIC-DELETE-RECORDS_CONFIRM",
                        "TOPIC-DELETE-RECORDS_CANCELED", *name)) {
     return {};
   }
   if (Status deleted = api::DeleteRecordsTopic(env.api(), *name, *offsets); !deleted) {
-    ReportApiFailure(env.ui, deleted.error());
-    return {};
+    return ApiFailure(deleted.error());
   }
   env.ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
   env.ui.Ok();

@@ -9,24 +9,15 @@
 namespace vn::commands {
 
 Status TopicPartitionsSetCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
-  if (config->Partitions < 1) {
-    env.ui.Failed(T("TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED"));
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
+  if (config->Partitions < 1) return Fail(T("TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED"));
   auto assignments = ParseReplicaAssignments(config->ReplAssign);
-  if (!assignments) {
-    env.ui.Failed(assignments.error().message);
-    return {};
-  }
+  if (!assignments) return Fail(assignments.error());
   Status updated = api::SetTopicPartitions(env.api(), *name, config->Partitions, *assignments);
-  if (!updated) {
-    ReportApiFailure(env.ui, updated.error());
-    return {};
-  }
+  if (!updated) return ApiFailure(updated.error());
   env.ui.Print(
       T("TOPIC-PARTITION-SET_SUCCESS",
         {{"TopicName", ui::EntityNameColor(*name)},
@@ -36,17 +27,13 @@ Status TopicPartitionsSetCmd(CommandEnv& env) {
 }
 
 Status TopicReplicasSetCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
-  if (config->Replicas < 1) {
-    env.ui.Failed(T("TOPIC-REPLICA-SET_ARG_REPLICAS_REQUIRED"));
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
+  if (config->Replicas < 1) return Fail(T("TOPIC-REPLICA-SET_ARG_REPLICAS_REQUIRED"));
   if (Status updated = api::SetTopicReplicas(env.api(), *name, config->Replicas); !updated) {
-    ReportApiFailure(env.ui, updated.error());
-    return {};
+    return ApiFailure(updated.error());
   }
   env.ui.Print(T("TOPIC-REPLICA-SET_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)}}));
   env.ui.Ok();

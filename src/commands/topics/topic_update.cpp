@@ -28,29 +28,20 @@ std::string UpdatedKeys(const api::TopicSettings& settings) {
 }  // namespace
 
 Status TopicUpdateCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<std::string> name = RequireTopicName(env);
-  if (!name) return {};
-  if (config->ConfigEntries.empty()) {
-    env.ui.Failed(T("TOPIC-UPDATE_ARG_CONFIG_REQUIRED"));
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireTopicName(env.cli);
+  if (!name) return Fail(name.error());
+  if (config->ConfigEntries.empty()) return Fail(T("TOPIC-UPDATE_ARG_CONFIG_REQUIRED"));
   auto settings = ParseAndValidateConfigs("topic-update", config->ConfigEntries,
                                           TopicUpdateConfigKeys(), config->Default, env.cli_name);
-  if (!settings) {
-    env.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
-    return {};
-  }
+  if (!settings) return Fail(T("PARSING_CONFIGS_FAILED", {{"Error", settings.error().message}}));
   // The current settings only sharpen the tiered-storage checks: when the topic cannot be read,
   // the server decides alone.
   api::TopicDetail current;
   if (auto topic = api::GetTopic(env.api(), *name, false)) current = std::move(topic->value);
   Status updated = api::UpdateTopic(env.api(), *name, *settings, config->Default, current);
-  if (!updated) {
-    ReportApiFailure(env.ui, updated.error());
-    return {};
-  }
+  if (!updated) return ApiFailure(updated.error());
   env.ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", ui::EntityNameColor(*name)},
                                           {"UpdatedConfig", UpdatedKeys(*settings)}}));
   env.ui.Ok();

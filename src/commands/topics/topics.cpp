@@ -63,15 +63,11 @@ Result<ListingPage> FetchPage(CommandEnv& env, const config::Config& config, lon
 }  // namespace
 
 Status TopicsCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (env.cli.NArg() > 0) {
-    ReportIncorrectUsage(env);
-    return {};
-  }
-  RunPageLoop(env.ui, T("NO_TOPICS"),
-              [&](long long page) { return FetchPage(env, *config, page); });
-  return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (env.cli.NArg() > 0) return IncorrectUsage();
+  return RunPageLoop(env.ui, T("NO_TOPICS"),
+                     [&](long long page) { return FetchPage(env, *config, page); });
 }
 
 }  // namespace vn::commands
