@@ -165,9 +165,70 @@ TEST_F(CommandChecksTest, RefusalsOfTheGeoCommands) {
            "--from must be 'earliest' or 'latest'."},
           {{"geo-replicator-restart", "-d", "d", "-n", "n", "-c", "bogus"},
            "--connector must be 'MirrorSourceConnector' or 'MirrorCheckpointConnector'."},
+          {{"geo-replicator-resume", "-n", "n"}, "--destination is a required flag."},
+          {{"geo-replicator-restart", "-d", "d"}, "--name is a required flag."},
+          {{"geo-replicator-delete", "-d", "d"}, "--name is a required flag."},
+          {{"geo-replicator-topics-remove", "-d", "d", "-t", "t"}, "--name is a required flag."},
+          {{"geo-replicator-create", "-t", "t"}, "--destination is a required flag."},
+          {{"geo-cluster-add", "-r", "https:/host", "-k", "k"},
+           "The format of the URL is invalid."},
+          {{"geo-cluster-add", "-r", "https://host"},
+           "--api-key is a required flag for this cluster."},
+          {{"geo-cluster-add", "-r", "https://host", "-k", "k", "-c", "e30="},
+           "--cluster-connect is not a supported flag for this cluster."},
+          {{"geo-cluster-connect"}, "This command is supported in Varnis v10.0 and later."},
       },
       [this](const std::vector<std::string>& args) { return Run(args); },
       [this] { return Sent().size(); });
+}
+
+// On an operator-based instance a destination is added from the connection string only.
+TEST_F(CommandChecksTest, RefusalsOfTheGeoCommandsOnAnOperatorBasedInstance) {
+  config::PluginConfig& store = runner_->Store();
+  ASSERT_TRUE(store.Set("operator-based", true));
+  const std::string rerun =
+      "Please rerun 'kubectl vn geo-cluster-connect' on the destination cluster";
+  ExpectRefusals(
+      {
+          {{"geo-cluster-add"}, "--cluster-connect is a required flag for this cluster."},
+          {{"geo-cluster-add", "-c", "e30=", "-k", "k"},
+           "--api-key is not a supported flag for this cluster."},
+          {{"geo-cluster-add", "-c", "e30=", "-r", "https://host"},
+           "--api-key is not a supported flag for this cluster."},
+          {{"geo-cluster-add", "-c", "not base64!"},
+           "The value for the '--cluster-connect' option is not valid. " + rerun +
+               " to generate the connection information."},
+          {{"geo-cluster-add", "-c", "bm90IGpzb24="},
+           "--cluster-connect did not contain valid connection details. " + rerun + "."},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+  ASSERT_TRUE(store.Set("operator-based", false));
+}
+
+// A refused request is the command's one failure, after nothing on standard output.
+TEST_F(CommandChecksTest, GeoCommandsReportARefusedRequest) {
+  answer_.status = 404;
+  answer_.body = R"({"message":"no such destination"})";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"geo-clusters"},
+           {"geo-cluster", "-d", "d"},
+           {"geo-cluster-remove", "-d", "d"},
+           {"geo-cluster-add", "-r", "https://host", "-k", "k"},
+           {"geo-replicator-create", "-d", "d", "-t", "t"},
+           {"geo-replicator-pause", "-d", "d", "-n", "n"},
+           {"geo-replicator-restart", "-d", "d", "-n", "n"},
+           {"geo-replicator-delete", "-d", "d", "-n", "n"},
+           {"geo-replicator-topics-add", "-d", "d", "-n", "n", "-t", "t"}}) {
+    SCOPED_TRACE(Line(args));
+    fakes::CommandRun run = Run(args);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "FAILED\nVarnis API request failed:\nError response from server. Status code: 404. "
+              "no such destination\n\n");
+    EXPECT_EQ(Sent().size(), 1u);
+  }
 }
 
 TEST_F(CommandChecksTest, RefusalsOfTheRegistryCertificateAndConnectorCommands) {

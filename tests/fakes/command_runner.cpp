@@ -39,9 +39,12 @@ CommandRunner::CommandRunner(std::string home)
   app_.commands = commands::GetCLICommands("kubectl");
   for (std::size_t row = 0; row < app_.commands.size(); ++row) {
     app_.commands[row].action = [row](cli::Context& cli) -> cli::RunResult {
-      // Rows that need no admin API client (init) have nothing to talk to here.
-      if (!Includes(commands::DispatchOf(row).needs, commands::Needs::kApiClient)) return {};
-      commands::CommandEnv env{cli, *current.ui, *current.context, "kubectl", current.api};
+      // A row that needs no admin API client (init) makes its own from the addresses it is
+      // given; none has a Kubernetes client here.
+      api::APIClient* api = Includes(commands::DispatchOf(row).needs, commands::Needs::kApiClient)
+                                ? current.api
+                                : nullptr;
+      commands::CommandEnv env{cli, *current.ui, *current.context, "kubectl", api};
       commands::ReportFailure(env, commands::RunCommand(row, env));
       return {};
     };

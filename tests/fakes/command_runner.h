@@ -21,7 +21,8 @@ struct CommandRun {
 
 /// Runs commands in-process as an initialised plug-in would once the common action has prepared
 /// them: the command table's rows and functions, a plug-in home in `home` (stored admin API and
-/// registry addresses, SCRAM credentials), and the admin API client it is given. The common
+/// registry addresses, SCRAM credentials), and the admin API client it is given (to the rows
+/// that need one; init makes its own, and no row gets a Kubernetes client). The common
 /// action itself (configuration checks, client construction) is not run: tests of those start
 /// the binary.
 class CommandRunner {

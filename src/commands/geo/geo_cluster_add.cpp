@@ -8,36 +8,26 @@ namespace vn::commands {
 
 namespace {
 
-// The answer of the add request, or nothing when a check refused the command (and said why).
-using AddOutcome = std::optional<Result<api::Answer<std::string>>>;
-
 // Operator-based instances: the destination is described by the string that
 // `geo-cluster-connect` printed there.
-AddOutcome AddFromConnectionString(CommandEnv& env, const config::Config& config) {
-  if (config.ClusterConnect.empty()) {
-    env.ui.Failed(T("GEOCLUSTER-ADD_ARG_CLUSTER_CONNECT_REQUIRED"));
-    return std::nullopt;
-  }
+Result<api::Answer<std::string>> AddFromConnectionString(CommandEnv& env,
+                                                         const config::Config& config) {
+  if (config.ClusterConnect.empty()) return Fail(T("GEOCLUSTER-ADD_ARG_CLUSTER_CONNECT_REQUIRED"));
   if (!config.RestApiUrl.empty() || !config.RestApiKey.empty()) {
-    env.ui.Failed(T("GEOCLUSTER-ADD_ARG_CLUSTER_APIKEY_NOT_SUPPORTED"));
-    return std::nullopt;
+    return Fail(T("GEOCLUSTER-ADD_ARG_CLUSTER_APIKEY_NOT_SUPPORTED"));
   }
   std::optional<std::string> description = Base64Decode(config.ClusterConnect);
-  if (!description) {
-    env.ui.Failed(T("GEOCLUSTER-ADD_INVALID_BASE64", {{"CLI", env.cli_name}}));
-    return std::nullopt;
-  }
+  if (!description) return Fail(T("GEOCLUSTER-ADD_INVALID_BASE64", {{"CLI", env.cli_name}}));
   auto connection = api::DecodeGeoClusterConn(*description);
-  if (!connection) {
-    env.ui.Failed(T("GEOCLUSTER-ADD_INVALID_JSON", {{"CLI", env.cli_name}}));
-    return std::nullopt;
-  }
-  return api::AddGeoClusterConn(env.api(), std::move(*connection), config.SkipSslValidation,
-                                config.Json);
+  if (!connection) return Fail(T("GEOCLUSTER-ADD_INVALID_JSON", {{"CLI", env.cli_name}}));
+  auto added = api::AddGeoClusterConn(env.api(), std::move(*connection), config.SkipSslValidation,
+                                      config.Json);
+  if (!added) return ApiFailure(added.error());
+  return added;
 }
 
 // Other instances: the destination's REST API address and key.
-AddOutcome AddFromRestApi(CommandEnv& env, const config::Config& config) {
+Result<api::Answer<std::string>> AddFromRestApi(CommandEnv& env, const config::Config& config) {
   std::string_view refusal;
   if (config.RestApiUrl.empty()) {
     refusal = "GEOCLUSTER-ADD_ARG_RESTAPI_REQUIRED";
@@ -48,27 +38,21 @@ AddOutcome AddFromRestApi(CommandEnv& env, const config::Config& config) {
   } else if (!config.ClusterConnect.empty()) {
     refusal = "GEOCLUSTER-ADD_ARG_CLUSTER_CONNECT_NOT_SUPPORTED";
   }
-  if (!refusal.empty()) {
-    env.ui.Failed(T(refusal));
-    return std::nullopt;
-  }
-  return api::AddGeoCluster(env.api(), config.Name, config.RestApiUrl, config.RestApiKey,
-                            config.SkipSslValidation, config.Json);
+  if (!refusal.empty()) return Fail(T(refusal));
+  auto added = api::AddGeoCluster(env.api(), config.Name, config.RestApiUrl, config.RestApiKey,
+                                  config.SkipSslValidation, config.Json);
+  if (!added) return ApiFailure(added.error());
+  return added;
 }
 
 }  // namespace
 
 Status GeoClusterAddCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  AddOutcome outcome =
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  auto added =
       config->OperatorBased ? AddFromConnectionString(env, *config) : AddFromRestApi(env, *config);
-  if (!outcome) return {};
-  Result<api::Answer<std::string>>& added = *outcome;
-  if (!added) {
-    ReportApiFailure(env.ui, added.error());
-    return {};
-  }
+  if (!added) return Fail(added.error());
   if (config->Json) {
     PrintJson(env.ui, added->json);
     return {};

@@ -7,13 +7,10 @@
 namespace vn::commands {
 
 Status GeoClustersCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   auto clusters = api::GeoClusters(env.api(), config->Json);
-  if (!clusters) {
-    ReportApiFailure(env.ui, clusters.error());
-    return {};
-  }
+  if (!clusters) return ApiFailure(clusters.error());
   if (config->Json) {
     PrintJson(env.ui, clusters->json);
     return {};
@@ -26,13 +23,10 @@ Status GeoClustersCmd(CommandEnv& env) {
 }
 
 Status GeoClusterCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadDestinationConfig(env);
-  if (!config) return {};
+  auto config = DestinationConfig(env);
+  if (!config) return Fail(config.error());
   auto cluster = api::GetGeoCluster(env.api(), config->Destination, config->Json);
-  if (!cluster) {
-    ReportApiFailure(env.ui, cluster.error());
-    return {};
-  }
+  if (!cluster) return ApiFailure(cluster.error());
   if (config->Json) {
     PrintJson(env.ui, cluster->json);
     return {};

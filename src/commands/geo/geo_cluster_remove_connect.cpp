@@ -7,29 +7,22 @@
 namespace vn::commands {
 
 Status GeoClusterRemoveCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadDestinationConfig(env);
-  if (!config) return {};
+  auto config = DestinationConfig(env);
+  if (!config) return Fail(config.error());
   if (Status removed = api::RemoveGeoCluster(env.api(), config->Destination, config->Force);
       !removed) {
-    ReportApiFailure(env.ui, removed.error());
-    return {};
+    return ApiFailure(removed.error());
   }
   env.ui.Ok();
   return {};
 }
 
 Status GeoClusterConnectCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (!config->OperatorBased) {
-    env.ui.Failed(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (!config->OperatorBased) return Fail(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
   auto description = api::GetGeoClusterConn(env.api());
-  if (!description) {
-    ReportApiFailure(env.ui, description.error());
-    return {};
-  }
+  if (!description) return ApiFailure(description.error());
   if (config->Json) {
     PrintJson(env.ui, *description);
     return {};

@@ -26,17 +26,14 @@ void PrintGeoReplicatorTables(ui::UI& ui, std::string_view header_id,
   topics.Print();
 }
 
-std::optional<config::Config> LoadDestinationConfig(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (config && config->Destination.empty()) {
-    env.ui.Failed(T("GEOCLUSTER_ARG_ID_REQUIRED"));
-    return std::nullopt;
-  }
+Result<config::Config> DestinationConfig(CommandEnv& env) {
+  auto config = CommandConfig(env);
+  if (config && config->Destination.empty()) return Fail(T("GEOCLUSTER_ARG_ID_REQUIRED"));
   return config;
 }
 
-bool HasGeoReplicatorFlags(CommandEnv& env, const config::Config& config,
-                           std::initializer_list<GeoFlag> required) {
+Status CheckGeoReplicatorFlags(const config::Config& config,
+                               std::initializer_list<GeoFlag> required) {
   for (GeoFlag flag : required) {
     std::string_view missing;
     switch (flag) {
@@ -50,21 +47,16 @@ bool HasGeoReplicatorFlags(CommandEnv& env, const config::Config& config,
         if (config.Topics.empty()) missing = "GEOREPLICATOR_ARG_TOPICS_REQUIRED";
         break;
     }
-    if (!missing.empty()) {
-      env.ui.Failed(T(missing));
-      return false;
-    }
+    if (!missing.empty()) return Fail(T(missing));
   }
-  return true;
+  return {};
 }
 
-void ReportGeoChange(CommandEnv& env, const Status& done, std::string_view message_id) {
-  if (!done) {
-    ReportApiFailure(env.ui, done.error());
-    return;
-  }
+Status ReportGeoChange(CommandEnv& env, const Status& done, std::string_view message_id) {
+  if (!done) return ApiFailure(done.error());
   env.ui.Print(T(message_id));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace vn::commands

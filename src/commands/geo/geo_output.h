@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,18 +15,18 @@ namespace vn::commands {
 void PrintGeoReplicatorTables(ui::UI& ui, std::string_view header_id,
                               const std::vector<ShownGeoReplicator>& replicators);
 
-/// The Config of a command on one destination cluster; nothing (after printing why) when it cannot
-/// be read or names no destination.
-std::optional<config::Config> LoadDestinationConfig(CommandEnv& env);
+/// The Config of a command on one destination cluster; fails when it cannot be read or names no
+/// destination.
+Result<config::Config> DestinationConfig(CommandEnv& env);
 
 /// The flags a geo-replicator command needs, checked in the order given.
 enum class GeoFlag { kDestination, kName, kTopics };
 
-/// Whether every flag of `required` was given; prints the first one missing as a failure.
-bool HasGeoReplicatorFlags(CommandEnv& env, const config::Config& config,
-                           std::initializer_list<GeoFlag> required);
+/// Fails with the first flag of `required` that was not given.
+Status CheckGeoReplicatorFlags(const config::Config& config,
+                               std::initializer_list<GeoFlag> required);
 
-/// Prints the failure of `done`, or the success message `message_id` followed by OK.
-void ReportGeoChange(CommandEnv& env, const Status& done, std::string_view message_id);
+/// The failure of `done`, or prints the success message `message_id` followed by OK.
+Status ReportGeoChange(CommandEnv& env, const Status& done, std::string_view message_id);
 
 }  // namespace vn::commands

@@ -9,73 +9,71 @@ namespace vn::commands {
 namespace {
 
 // Pause and resume: the status asked for the geo-replicator named exactly as given.
-void ChangeStatus(CommandEnv& env, const std::string& status, std::string_view success_id) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return;
-  ReportGeoChange(
+Status ChangeStatus(CommandEnv& env, const std::string& status, std::string_view success_id) {
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (Status given = CheckGeoReplicatorFlags(*config, {GeoFlag::kDestination, GeoFlag::kName});
+      !given) {
+    return given;
+  }
+  return ReportGeoChange(
       env, api::UpdateGeoReplicatorStatus(env.api(), config->Destination, config->Name, status),
       success_id);
 }
 
 // The one topic-change command; `operation` is "ADD" or "REMOVE".
-void UpdateTopics(CommandEnv& env, const std::string& operation) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
-  if (!HasGeoReplicatorFlags(env, *config,
-                             {GeoFlag::kDestination, GeoFlag::kName, GeoFlag::kTopics})) {
-    return;
+Status UpdateTopics(CommandEnv& env, const std::string& operation) {
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (Status given = CheckGeoReplicatorFlags(
+          *config, {GeoFlag::kDestination, GeoFlag::kName, GeoFlag::kTopics});
+      !given) {
+    return given;
   }
-  ReportGeoChange(env,
-                  api::UpdateGeoReplicatorTopics(env.api(), config->Destination, config->Name,
-                                                 operation, config->Topics),
-                  "GEOREPLICATOR-TOPICS-UPDATE_SUCCESS");
+  return ReportGeoChange(env,
+                         api::UpdateGeoReplicatorTopics(env.api(), config->Destination,
+                                                        config->Name, operation, config->Topics),
+                         "GEOREPLICATOR-TOPICS-UPDATE_SUCCESS");
 }
 
 }  // namespace
 
 Status GeoReplicatorPauseCmd(CommandEnv& env) {
-  ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS");
-  return {};
+  return ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS");
 }
 
 Status GeoReplicatorResumeCmd(CommandEnv& env) {
-  ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS");
-  return {};
+  return ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS");
 }
 
 Status GeoReplicatorRestartCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return {};
-  std::optional<std::string> target = RestartTarget(config->Name, config->Connector);
-  if (!target) {
-    env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_CONNECTOR"));
-    return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (Status given = CheckGeoReplicatorFlags(*config, {GeoFlag::kDestination, GeoFlag::kName});
+      !given) {
+    return given;
   }
-  ReportGeoChange(
+  std::optional<std::string> target = RestartTarget(config->Name, config->Connector);
+  if (!target) return Fail(T("GEOREPLICATOR_ARG_UNKNOWN_CONNECTOR"));
+  return ReportGeoChange(
       env, api::UpdateGeoReplicatorStatus(env.api(), config->Destination, *target, "RESTART"),
       "GEOREPLICATOR-RESTART_SUCCESS");
-  return {};
 }
 
 Status GeoReplicatorDeleteCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kName})) return {};
-  ReportGeoChange(env, api::DeleteGeoReplicator(env.api(), config->Destination, config->Name),
-                  "GEOREPLICATOR-DELETE_SUCCESS");
-  return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (Status given = CheckGeoReplicatorFlags(*config, {GeoFlag::kDestination, GeoFlag::kName});
+      !given) {
+    return given;
+  }
+  return ReportGeoChange(env,
+                         api::DeleteGeoReplicator(env.api(), config->Destination, config->Name),
+                         "GEOREPLICATOR-DELETE_SUCCESS");
 }
 
-Status GeoReplicatorTopicsAddCmd(CommandEnv& env) {
-  UpdateTopics(env, "ADD");
-  return {};
-}
+Status GeoReplicatorTopicsAddCmd(CommandEnv& env) { return UpdateTopics(env, "ADD"); }
 
-Status GeoReplicatorTopicsRemoveCmd(CommandEnv& env) {
-  UpdateTopics(env, "REMOVE");
-  return {};
-}
+Status GeoReplicatorTopicsRemoveCmd(CommandEnv& env) { return UpdateTopics(env, "REMOVE"); }
 
 }  // namespace vn::commands

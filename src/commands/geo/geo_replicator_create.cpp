@@ -7,20 +7,17 @@
 namespace vn::commands {
 
 Status GeoReplicatorCreateCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (!HasGeoReplicatorFlags(env, *config, {GeoFlag::kDestination, GeoFlag::kTopics})) return {};
-  if (!IsKnownInitialOffset(config->From)) {
-    env.ui.Failed(T("GEOREPLICATOR_ARG_UNKNOWN_FROM"));
-    return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (Status given = CheckGeoReplicatorFlags(*config, {GeoFlag::kDestination, GeoFlag::kTopics});
+      !given) {
+    return given;
   }
+  if (!IsKnownInitialOffset(config->From)) return Fail(T("GEOREPLICATOR_ARG_UNKNOWN_FROM"));
   // The starting point goes out as typed: the server reads it in any letter case.
   auto created = api::CreateGeoReplicator(env.api(), config->Destination, config->Topics,
                                           config->Prefix, config->From, config->Json);
-  if (!created) {
-    ReportApiFailure(env.ui, created.error());
-    return {};
-  }
+  if (!created) return ApiFailure(created.error());
   if (config->Json) {
     PrintJson(env.ui, created->json);
     return {};
