@@ -13,17 +13,14 @@ std::string ScramAuthentication(std::string_view username, std::string_view pass
   return Base64Encode(pair);
 }
 
-bool HasValidKafkaUserCredentials(const api::APIClient& api, ui::Table& table, ui::UI& ui) {
+Status CheckKafkaUserCredentials(const api::APIClient& api) {
   Status accepted = api::AuthenticateKafkaUser(api);
-  if (accepted) return true;
-  table.Print();
+  if (accepted) return {};
   const Error& error = accepted.error();
   if (error.status_code == 401) {
-    ui.Failed(T("INIT_FAILED_SCRAM_AUTHENTICATION_CHECK", {{"Error", error.message}}));
-  } else {
-    ui.Failed(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
+    return Fail(T("INIT_FAILED_SCRAM_AUTHENTICATION_CHECK", {{"Error", error.message}}));
   }
-  return false;
+  return Fail(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
 }
 
 }  // namespace vn::auth

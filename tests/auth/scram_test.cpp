@@ -33,35 +33,32 @@ TEST(ScramAuthenticationTest, KeepsTheWholePassword) {
   EXPECT_EQ(ScramAuthentication("alice", "se:cret"), "YWxpY2U6c2U6Y3JldA==");
 }
 
-TEST(HasValidKafkaUserCredentialsTest, TellsRefusedCredentialsFromOtherFailures) {
+TEST(CheckKafkaUserCredentialsTest, TellsRefusedCredentialsFromOtherFailures) {
   struct Case {
     int status;
     std::string body;
-    bool accepted;
-    std::string err;
+    std::string failure;  // empty: accepted
   };
   const std::vector<Case> cases = {
-      {200, "{}", true, ""},
-      {204, "", true, ""},
-      {401, R"({"message":"bad credentials"})", false,
-       "FAILED\nError response from server. Status code: 401. bad credentials\nAuthentication "
-       "failed. Please check the SCRAM-SHA-512 username and password.\n\n"},
-      {500, R"({"message":"boom"})", false,
-       "FAILED\nVarnis API request failed:\nError response from server. Status code: 500. "
-       "boom\n\n"},
+      {200, "{}", ""},
+      {204, "", ""},
+      {401, R"({"message":"bad credentials"})",
+       "Error response from server. Status code: 401. bad credentials\nAuthentication "
+       "failed. Please check the SCRAM-SHA-512 username and password."},
+      {500, R"({"message":"boom"})",
+       "Varnis API request failed:\nError response from server. Status code: 500. boom"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     FakeHttpServer server;
     server.On("GET", "/ui/authenticateKafkaUser", {c.status, c.body});
     auto api = ApiClientOn(server.url(), {{"Authorization", {"Basic YTpi"}}});
-    CapturedUi captured;
-    ui::Table table = captured.ui.Table({"", ""});
-    table.Add({"Varnis API endpoint:", server.url()});
-    EXPECT_EQ(HasValidKafkaUserCredentials(*api, table, captured.ui), c.accepted);
-    EXPECT_EQ(captured.err.str(), c.err);
-    // The table is printed before a failure only.
-    EXPECT_EQ(captured.out.str().find("Varnis API endpoint:") != std::string::npos, !c.accepted);
+    Status accepted = CheckKafkaUserCredentials(*api);
+    EXPECT_EQ(accepted ? "" : accepted.error().message, c.failure);
+    // A plain failure: the one place that prints failures shows its text as it is.
+    if (!accepted) {
+      EXPECT_EQ(accepted.error().status_code, 0);
+    }
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].Header("Authorization"), "Basic YTpi");
   }
