@@ -7,6 +7,7 @@
 #include "cli/context.h"
 #include "commands/autocomplete.h"
 #include "commands/command_table.h"
+#include "commands/common/command_env.h"
 #include "commands/context_flag_values.h"
 #include "commands/help_template.h"
 #include "config/cli_name.h"
@@ -36,29 +37,18 @@ Result<std::unique_ptr<kube::Client>> MakeKubeClient(config::PluginContext& cont
   return std::make_unique<kube::Client>(std::move(*settings), std::move(options));
 }
 
-void ReportKubeFailure(ui::UI& ui, const Error& error, const std::string& cli_name) {
-  ui.Failed(T("INIT_KUBECTL_FAILURE", {{"Error", error.message}, {"CLI", cli_name}}));
-}
-
-// The admin API client of an initialised plug-in, or nothing when the failure is printed.
+// The admin API client of an initialised plug-in, or the failure that stops the command.
 // `config` receives this invocation's configuration, `auth_type` the stored authentication type.
-std::unique_ptr<api::APIClient> PrepareApiClient(cli::Context& cli, config::PluginContext& context,
-                                                 VarnisPlugin& plugin, const std::string& cli_name,
-                                                 std::optional<config::Config>& config,
-                                                 std::string& auth_type) {
+Result<std::unique_ptr<api::APIClient>> PrepareApiClient(
+    cli::Context& cli, config::PluginContext& context, VarnisPlugin& plugin,
+    const std::string& cli_name, std::optional<config::Config>& config, std::string& auth_type) {
   ui::UI& ui = *plugin.UI;
   commands::ContextFlagValues flags(cli);
   auto read = config::ReadPluginConfig(flags, context.PluginConfig(), true);
-  if (!read) {
-    ui.Failed(T("CONFIG_PROBLEM", {{"Error", read.error().message}}));
-    return nullptr;
-  }
+  if (!read) return Fail(T("CONFIG_PROBLEM", {{"Error", read.error().message}}));
   config = std::move(*read);
   if (plugin.API.empty()) {
-    if (config->Endpoints.AdminAPIEndpoint.empty()) {
-      ui.Failed(T("NO_INIT", {{"CLI", cli_name}}));
-      return nullptr;
-    }
+    if (config->Endpoints.AdminAPIEndpoint.empty()) return Fail(T("NO_INIT", {{"CLI", cli_name}}));
     plugin.API = config->Endpoints.AdminAPIEndpoint;
   }
   std::string schema_registry = config->Endpoints.SchemaRegEndpoint.empty()
@@ -66,15 +56,15 @@ std::unique_ptr<api::APIClient> PrepareApiClient(cli::Context& cli, config::Plug
                                     : config->Endpoints.SchemaRegEndpoint;
   auth_type = context.PluginConfig().GetString("auth-type").value_or("");
   if (auth_type.empty()) {
-    ui.Failed(
+    return Fail(
         "Varnis plugin is not initialized with authentication type. Run 'kubectl vn init' to "
         "initialize configuration settings.");
-    return nullptr;
   }
   if (auth_type == kDeviceOidc) {
     auto client = auth::DeviceOidcApiClient(ui, context.HTTPTimeout(), *config, plugin.API, "",
                                             schema_registry, context);
-    if (!client) return nullptr;  // the login code has printed the failure
+    // The login code has printed its failure, with a hint after some of them.
+    if (!client) return commands::ReportedFailure();
     return std::move(*client);
   }
   return api::NewAPIClientFromConfig(plugin.API, "", schema_registry, context);
@@ -85,12 +75,13 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
                             std::size_t row) {
   ui::UI& ui = *plugin.UI;
   std::string cli_name = config::GetCLIName();
+  commands::CommandEnv env{cli, ui, context, cli_name};
   if (cli.app().name.empty() || cli.command_name().empty()) {
-    ui.Failed(T("COMMAND_NOT_REGISTERED", {{"Command", cli.Arg(0)}, {"App", cli.app().name}}));
+    commands::ReportFailure(
+        env, Fail(T("COMMAND_NOT_REGISTERED", {{"Command", cli.Arg(0)}, {"App", cli.app().name}})));
     return cli::ExitWith(1);
   }
   const commands::CommandDispatch dispatch = commands::DispatchOf(row);
-  commands::CommandEnv env{cli, ui, context, cli_name};
 
   // The authentication type that decides whether a run may go on without a Kubernetes client:
   // the stored one once the configuration is read, else the one given (init's flag).
@@ -98,8 +89,12 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
   std::unique_ptr<api::APIClient> api;
   std::optional<config::Config> config;
   if (Includes(dispatch.needs, commands::Needs::kApiClient)) {
-    api = PrepareApiClient(cli, context, plugin, cli_name, config, auth_type);
-    if (!api) return {};
+    auto prepared = PrepareApiClient(cli, context, plugin, cli_name, config, auth_type);
+    if (!prepared) {
+      commands::ReportFailure(env, Fail(prepared.error()));
+      return {};
+    }
+    api = std::move(*prepared);
     env.api_client = api.get();
     env.config = &*config;
   }
@@ -111,7 +106,8 @@ cli::RunResult CommonAction(cli::Context& cli, config::PluginContext& context, V
   if (kube_needed || (api && !KnownAuthType(auth_type))) {
     auto made = MakeKubeClient(context);
     if (!made && !auth_type.empty() && !KnownAuthType(auth_type)) {
-      ReportKubeFailure(ui, made.error(), cli_name);
+      commands::ReportFailure(env, Fail(T("INIT_KUBECTL_FAILURE",
+                                          {{"Error", made.error().message}, {"CLI", cli_name}})));
       return {};
     }
     if (made && kube_needed) kube = std::move(*made);
