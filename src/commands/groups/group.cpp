@@ -9,18 +9,12 @@
 namespace vn::commands {
 
 Status GroupCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   std::string group_id = GroupId(env);
-  if (group_id.empty()) {
-    env.ui.Failed(T("GROUP_ARG_GROUP_REQUIRED"));
-    return {};
-  }
+  if (group_id.empty()) return Fail(T("GROUP_ARG_GROUP_REQUIRED"));
   auto group = api::GetGroup(env.api(), group_id, config->Json);
-  if (!group) {
-    ReportApiFailure(env.ui, group.error());
-    return {};
-  }
+  if (!group) return ApiFailure(group.error());
   if (config->Json) {
     PrintJson(env.ui, group->json);
     return {};

@@ -8,13 +8,10 @@
 namespace vn::commands {
 
 Status GroupDeleteCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   std::string group_id = GroupId(env);
-  if (group_id.empty()) {
-    RefuseWithHelp(env, T("GROUP_ARG_GROUP_REQUIRED"));
-    return {};
-  }
+  if (group_id.empty()) return IncorrectUsage(T("GROUP_ARG_GROUP_REQUIRED"));
   if (!config->Force) {
     // Anything but a clear yes (also an answer that cannot be read) keeps the group.
     Result<bool> answer = env.ui.Confirm(T("GROUP-DELETE_CONFIRM"), {group_id});
@@ -24,8 +21,7 @@ Status GroupDeleteCmd(CommandEnv& env) {
     }
   }
   if (Status deleted = api::DeleteGroup(env.api(), group_id); !deleted) {
-    ReportApiFailure(env.ui, deleted.error());
-    return {};
+    return ApiFailure(deleted.error());
   }
   env.ui.Print(T("GROUP-DELETE_SUCCESS"), {group_id});
   env.ui.Ok();

@@ -9,8 +9,8 @@
 namespace vn::commands {
 
 Status GroupResetCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   auto options = CheckGroupResetFlags({.group = GroupId(env),
                                        .topic = config->Topic,
                                        .all_topics = config->AllTopics,
@@ -18,10 +18,7 @@ Status GroupResetCmd(CommandEnv& env) {
                                        .value = config->Value,
                                        .dry_run = config->DryRun,
                                        .execute = config->Execute});
-  if (!options) {
-    RefuseWithHelp(env, options.error().message);
-    return {};
-  }
+  if (!options) return IncorrectUsage(options.error().message);
   bool execute = options->decision == ResetDecision::kExecute;
   if (options->decision == ResetDecision::kAsk) {
     // Anything but a clear yes (also an answer that cannot be read) only previews.
@@ -32,10 +29,7 @@ Status GroupResetCmd(CommandEnv& env) {
       env.api(), options->group,
       {.topic = options->topic, .mode = options->mode, .value = options->value, .execute = execute},
       config->Json);
-  if (!results) {
-    ReportApiFailure(env.ui, results.error());
-    return {};
-  }
+  if (!results) return ApiFailure(results.error());
   if (config->Json) {
     PrintJson(env.ui, results->json);
     return {};

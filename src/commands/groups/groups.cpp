@@ -8,12 +8,9 @@
 namespace vn::commands {
 
 Status GroupsCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (env.cli.NArg() > 0) {
-    ReportIncorrectUsage(env);
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (env.cli.NArg() > 0) return IncorrectUsage();
   return RunListing<api::GroupList>(
       env.ui, config->Json, T("NO_GROUPS"),
       [&](long long page) { return api::Groups(env.api(), config->Json, config->Filter, page); },
