@@ -11,12 +11,9 @@ namespace vn::commands {
 namespace {
 
 // The broker id of this invocation; a negative one is refused before any request.
-std::optional<long long> RequireBrokerId(CommandEnv& env) {
-  long long id = BrokerIdFrom(env.cli.IsSet("broker"), env.cli.Int("broker"), env.cli.Args());
-  if (id < 0) {
-    env.ui.Failed(T("BROKER-CONFIG_ARG_BROKER_REQUIRED"));
-    return std::nullopt;
-  }
+Result<long long> RequireBrokerId(const cli::Context& cli) {
+  long long id = BrokerIdFrom(cli.IsSet("broker"), cli.Int("broker"), cli.Args());
+  if (id < 0) return Fail(T("BROKER-CONFIG_ARG_BROKER_REQUIRED"));
   return id;
 }
 
@@ -35,15 +32,12 @@ long long BrokerIdFrom(bool flag_given, long long flag_value,
 }
 
 Status BrokerCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<long long> id = RequireBrokerId(env);
-  if (!id) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<long long> id = RequireBrokerId(env.cli);
+  if (!id) return Fail(id.error());
   auto broker = api::GetBroker(env.api(), *id, config->Json);
-  if (!broker) {
-    ReportApiFailure(env.ui, broker.error());
-    return {};
-  }
+  if (!broker) return ApiFailure(broker.error());
   if (config->Json) {
     PrintJson(env.ui, broker->json);
     return {};
@@ -62,16 +56,13 @@ Status BrokerCmd(CommandEnv& env) {
 }
 
 Status BrokerConfigCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  std::optional<long long> id = RequireBrokerId(env);
-  if (!id) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  Result<long long> id = RequireBrokerId(env.cli);
+  if (!id) return Fail(id.error());
   auto configs =
       api::GetBrokerConfig(env.api(), *id, config->Filter, config->Verbose, config->Json);
-  if (!configs) {
-    ReportApiFailure(env.ui, configs.error());
-    return {};
-  }
+  if (!configs) return ApiFailure(configs.error());
   if (config->Json) {
     PrintJson(env.ui, configs->json);
     return {};

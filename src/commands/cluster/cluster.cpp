@@ -9,17 +9,11 @@
 namespace vn::commands {
 
 Status ClusterCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (env.cli.NArg() > 0) {
-    ReportIncorrectUsage(env);
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (env.cli.NArg() > 0) return IncorrectUsage();
   auto cluster = api::GetCluster(env.api(), config->Json);
-  if (!cluster) {
-    ReportApiFailure(env.ui, cluster.error());
-    return {};
-  }
+  if (!cluster) return ApiFailure(cluster.error());
   if (config->Json) {
     PrintJson(env.ui, cluster->json);
     return {};
@@ -52,23 +46,17 @@ Status ClusterCmd(CommandEnv& env) {
 }
 
 Status ClusterConfigCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   // The JSON output is the configuration array alone, so the record is always decoded.
   auto cluster = api::GetClusterConfig(env.api(), false);
-  if (!cluster) {
-    ReportApiFailure(env.ui, cluster.error());
-    return {};
-  }
+  if (!cluster) return ApiFailure(cluster.error());
   const std::vector<api::ConfigDetail>& configs = cluster->value.configs;
   if (config->Json) {
     nlohmann::ordered_json array = nullptr;
     if (!configs.empty()) array = configs;
     Result<std::string> text = WriteJson(array);
-    if (!text) {
-      env.ui.Failed(T("CONFIG_PROBLEM", {{"Error", text.error().message}}));
-      return {};
-    }
+    if (!text) return Fail(T("CONFIG_PROBLEM", {{"Error", text.error().message}}));
     PrintJson(env.ui, *text);
     return {};
   }
