@@ -38,21 +38,12 @@ std::optional<api::ACLFilter> ResourceFilter(const config::Config& config) {
 }  // namespace
 
 Status AclsCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
-  if (!config->OperatorBased) {
-    env.ui.Failed(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
-    return {};
-  }
-  if (env.cli.NArg() > 0) {
-    ReportIncorrectUsage(env);
-    return {};
-  }
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
+  if (!config->OperatorBased) return Fail(T("v10_0_AND_LATER_COMMAND_SUPPORTED"));
+  if (env.cli.NArg() > 0) return IncorrectUsage();
   std::optional<api::ACLFilter> filter = ResourceFilter(*config);
-  if (!filter) {
-    env.ui.Failed(T("ACLS_MULTIPLE_RESOURCE_TYPE_FILTER_ERROR"));
-    return {};
-  }
+  if (!filter) return Fail(T("ACLS_MULTIPLE_RESOURCE_TYPE_FILTER_ERROR"));
   if (config->Match) filter->resource_pattern_type = "match";
   filter->principal = config->Principal;
   return RunListing<api::ACLsResponse>(
