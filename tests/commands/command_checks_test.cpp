@@ -152,6 +152,31 @@ TEST_F(CommandChecksTest, RefusalsOfTheTopicCommandsFlags) {
       [this] { return Sent().size(); });
 }
 
+TEST_F(CommandChecksTest, RefusalsOfTheBrokerGroupAndAclCommands) {
+  const std::string broker_required = "Broker id is required. The value must be 0 or greater.";
+  auto run = [this](const std::vector<std::string>& args) { return Run(args); };
+  auto sent = [this] { return Sent().size(); };
+  ExpectRefusals(
+      {
+          {{"broker"}, broker_required},
+          {{"broker", "x"}, broker_required},
+          {{"group-reset", "-g", "g", "-t", "t"}, "'--mode' flag is required.", true},
+          {{"group-reset", "-g", "g", "--all-topics", "--mode", "datetime"},
+           "'--value' flag is required for mode 'datetime'",
+           true},
+          {{"acls"}, "This command is supported in Varnis v10.0 and later."},
+      },
+      run, sent);
+
+  config::PluginConfig& store = runner_->Store();
+  ASSERT_TRUE(store.Set("operator-based", true));
+  ExpectRefusals(
+      {{{"acls", "extra"}, "Incorrect usage.", true},
+       {{"acls", "--topic", "t", "--group", "g"}, "Specify at most one resource type filter."}},
+      run, sent);
+  ASSERT_TRUE(store.Set("operator-based", false));
+}
+
 TEST_F(CommandChecksTest, RefusalsOfTheGeoCommands) {
   ExpectRefusals(
       {
