@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -19,14 +20,18 @@
 #include "config/cli_name.h"
 #include "config/config_storage.h"
 #include "core/abort.h"
+#include "core/files.h"
+#include "core/json_nesting.h"
 #include "core/strings.h"
 
 namespace vn::app {
 
 namespace {
 
-// Cobra's directive "no file completion": the shell offers no file names instead.
+// Cobra's directives: "no file completion" (the shell offers no file names instead), and the
+// default, with which the shell completes file names (for a path, where nothing is ours to offer).
 constexpr std::string_view kNoFileCompletion = ":4";
+constexpr std::string_view kFileCompletion = ":0";
 
 // Completion that asks the service gives up after this: a slow or dead server offers nothing
 // rather than holding the shell.
@@ -139,10 +144,19 @@ ParsedLine Parse(const cli::App& app, const std::vector<std::string>& before) {
   return parsed;
 }
 
+// Whether the stored configuration can be read as it is. Loading the store creates a missing
+// file and sets a damaged one aside (with a message): completion leaves both as they are.
+bool StoredConfigReadable(config::PluginContext& context) {
+  auto read = ReadRegularFile(JoinPath(context.PluginDirectory(), "config.json"));
+  if (!read || !*read || JsonNestingBeyond(**read)) return false;
+  return nlohmann::json::parse(**read, nullptr, false).is_object();
+}
+
 // The admin API client of the stored configuration, for reading only: no prompt, no token
 // refresh (that would rewrite the stored login), no trace, each request within the deadline.
 // Null before init.
 std::unique_ptr<api::APIClient> ReadOnlyApiClient(config::PluginContext& context) {
+  if (!StoredConfigReadable(context)) return nullptr;
   config::PluginConfig& store = context.PluginConfig();
   auto config = config::ReadPluginConfig(NoFlags(), store, true);
   if (!config || config->Endpoints.AdminAPIEndpoint.empty()) return nullptr;
@@ -218,9 +232,9 @@ std::vector<std::string> Values(config::PluginContext& context, commands::ValueK
   return values;
 }
 
-void Print(const std::vector<std::string>& candidates) {
+void Print(const std::vector<std::string>& candidates, bool files) {
   for (const std::string& candidate : candidates) std::cout << candidate << '\n';
-  std::cout << kNoFileCompletion << '\n';
+  std::cout << (files ? kFileCompletion : kNoFileCompletion) << '\n';
   std::cout.flush();
 }
 
@@ -238,6 +252,8 @@ int KubectlComplete(VarnisPlugin& plugin, config::PluginContext& context,
   int status = 0;
   std::vector<std::string> offered;
   bool timed_out = false;
+  // The kind of value the word is, when it is a flag's value or an argument.
+  commands::ValueKind completed = commands::ValueKind::kNone;
   if (before.empty() && !word.starts_with('-')) {
     // A command name: the application's own completion lists them.
     std::ostringstream printed;
@@ -252,13 +268,15 @@ int KubectlComplete(VarnisPlugin& plugin, config::PluginContext& context,
     ParsedLine parsed = Parse(app, before);
     size_t equals = word.find('=');
     if (parsed.awaiting != nullptr) {
-      offered = Values(context, KindOf(parsed, parsed.awaiting), word, parsed.line, timed_out);
+      completed = KindOf(parsed, parsed.awaiting);
+      offered = Values(context, completed, word, parsed.line, timed_out);
     } else if (word.starts_with('-') && equals != std::string::npos && parsed.command != nullptr) {
       // "--mode=ea": the value after the sign, offered with the flag as typed.
       const cli::Flag* flag =
           FindFlag(parsed.command->flags, WithoutDashes(word.substr(0, equals)));
+      completed = KindOf(parsed, flag);
       for (std::string& value :
-           Values(context, KindOf(parsed, flag), word.substr(equals + 1), parsed.line, timed_out)) {
+           Values(context, completed, word.substr(equals + 1), parsed.line, timed_out)) {
         offered.push_back(word.substr(0, equals + 1) + value);
       }
     } else if (word.starts_with('-')) {
@@ -278,13 +296,14 @@ int KubectlComplete(VarnisPlugin& plugin, config::PluginContext& context,
       for (size_t i = 0; i < flags.size() && i < parsed.completions.size(); ++i) {
         if (parsed.completions[i].first_argument &&
             !parsed.line.flags.contains(flags[i].LongName())) {
-          offered = Values(context, parsed.completions[i].values, word, parsed.line, timed_out);
+          completed = parsed.completions[i].values;
+          offered = Values(context, completed, word, parsed.line, timed_out);
           break;
         }
       }
     }
   }
-  Print(Candidates(offered, word));
+  Print(Candidates(offered, word), completed == commands::ValueKind::kFile);
   if (timed_out) {
     // A request is still under way on another thread: end now rather than wait for it.
     std::fflush(nullptr);

@@ -75,6 +75,10 @@ constexpr FlagRow Completing(FlagRow flag, ValueKind values, bool first_argument
   return flag;
 }
 constexpr bool kAlsoFirstArgument = true;
+// A path, which the shell completes.
+constexpr FlagRow File(std::string_view name, std::string_view id, bool first_argument = false) {
+  return Completing(Text(name, id), ValueKind::kFile, first_argument);
+}
 
 constexpr FlagRow kTrace =
     Completing({"trace", FlagKind::kText, "ARG_TRACE", "off"}, ValueKind::kTraceLevel);
@@ -107,7 +111,8 @@ constexpr FlagRow kInit[] = {
      "server",
      {},
      false,
-     UsageText::kFixed},
+     UsageText::kFixed,
+     {ValueKind::kFile}},
 };
 constexpr FlagRow kCluster[] = {kClusterJson};
 constexpr FlagRow kBroker[] = {
@@ -238,8 +243,9 @@ constexpr FlagRow kSchema[] = {
     kTrace,
 };
 constexpr FlagRow kSchemaAdd[] = {
-    Text("file, f", "SCHEMA_ARG_FILE"),
-    Text("name, n", "SCHEMA_ADD_ARG_NAME"),
+    File("file, f", "SCHEMA_ARG_FILE", kAlsoFirstArgument),
+    // A new schema, or the existing one the file is a new version of.
+    Completing(Text("name, n", "SCHEMA_ADD_ARG_NAME"), ValueKind::kSchema),
     {"version, v", FlagKind::kText, "SCHEMA_ARG_VERSION_OPTIONAL", "1.0.0"},
     Switch("interactive, i", "INTERACTIVE_DESCRIPTION"),
     Switch("json", "SCHEMAS_ARG_JSON"),
@@ -251,7 +257,7 @@ constexpr FlagRow kSchemaRemove[] = {
     kTrace,
 };
 constexpr FlagRow kSchemaVerify[] = {
-    Text("file, f", "SCHEMA_ARG_FILE"),
+    File("file, f", "SCHEMA_ARG_FILE", kAlsoFirstArgument),
     Completing(Text("name, n", "SCHEMA_VERIFY_ARG_NAME"), ValueKind::kSchema),
     kTrace,
 };
@@ -266,14 +272,15 @@ constexpr FlagRow kSchemaModify[] = {
     kTrace,
 };
 constexpr FlagRow kSchemasExport[] = {
-    Text("file, f", "SCHEMAS_EXPORT_ARG_FILE"),
+    File("file, f", "SCHEMAS_EXPORT_ARG_FILE"),
     Switch("force", "SCHEMAS_EXPORT_ARG_OVERWRITE"),
     kTrace,
 };
-constexpr FlagRow kSchemasImport[] = {Text("file, f", "SCHEMAS_IMPORT_ARG_FILE"), kTrace};
+constexpr FlagRow kSchemasImport[] = {
+    File("file, f", "SCHEMAS_IMPORT_ARG_FILE", kAlsoFirstArgument), kTrace};
 constexpr FlagRow kCertificates[] = {
     Completing(Text("format", "CERTS_ARG_FORMAT"), ValueKind::kCertificateFormat),
-    Text("file", "CERTS_ARG_FILE"),
+    File("file", "CERTS_ARG_FILE"),
     Switch("force", "CERTS_ARG_OVERWRITE"),
     kTrace,
 };
@@ -299,7 +306,7 @@ constexpr FlagRow kConnectorSink[] = {
     Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
     kConnectorJson,
     Completing(Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"), ValueKind::kConnectorFormat),
-    Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
+    File("file", "CONNECTOR_VEXA_FILE_FLAG"),
     Switch("force", "CONNECTOR_ARG_OVERWRITE"),
     kTrace,
 };
@@ -323,7 +330,7 @@ constexpr FlagRow kConnectorSource[] = {
     Text("ssl-peer-name", "CONNECTOR_VEXA_SSL_PEER_NAME"),
     kConnectorJson,
     Completing(Text("format", "CONNECTOR_VEXA_FORMAT_FLAG"), ValueKind::kConnectorFormat),
-    Text("file", "CONNECTOR_VEXA_FILE_FLAG"),
+    File("file", "CONNECTOR_VEXA_FILE_FLAG"),
     Switch("force", "CONNECTOR_ARG_OVERWRITE"),
     kTrace,
 };
@@ -374,7 +381,8 @@ constexpr FlagRow kKafkaUserDelete[] = {
     kTrace,
 };
 constexpr FlagRow kKafkaUserAcl[] = {
-    kKafkaUserName,
+    // Through the flag only: the ACL commands take no argument.
+    Completing(Text("name, n", "KAFKAUSER_ARG_NAME"), ValueKind::kKafkaUser),
     kAclTopic,
     kAclGroup,
     Text("txnid, x", "KAFKAUSER_ARG_TXNID_NAME"),

@@ -7,7 +7,8 @@
 namespace vn::commands {
 
 /// What the values of a flag are, as its row in the command table declares: names of things
-/// the service holds (asked of it when completing), one of a fixed set, or nothing to offer.
+/// the service holds (asked of it when completing), one of a fixed set, a path, or nothing to
+/// offer.
 enum class ValueKind : std::uint8_t {
   kNone,
   // Names of the service.
@@ -44,6 +45,8 @@ enum class ValueKind : std::uint8_t {
   kCreateConfigKeys,
   /// The same, of topic-update.
   kUpdateConfigKeys,
+  /// A path: nothing of ours to offer, the shell completes file names.
+  kFile,
 };
 
 /// How a flag completes: its values, and whether the command also takes that value as its first

@@ -58,8 +58,9 @@ TEST(ManPageTest, EveryCommandWithEveryFlagAndItsDefault) {
                            "EXIT STATUS", "EXAMPLES"}) {
     EXPECT_THAT(page.text, HasSubstr("\n" + std::string(part) + "\n"));
   }
-  for (const char* variable : {"NIMBRA_COLOR", "QUELM_COLOR", "NO_COLOR", "SSL_CERT_FILE",
-                               "SSL_CERT_DIR", "ORBCTL_HOME", "KUBECONFIG"}) {
+  for (const char* variable :
+       {"NIMBRA_COLOR", "QUELM_COLOR", "NO_COLOR", "SSL_CERT_FILE", "SSL_CERT_DIR", "ORBCTL_HOME",
+        "KUBECONFIG", "VN_MAX_LIST_ENTRIES", "VN_MAX_LIST_PAGES"}) {
     // Named on a heading line of its own (alone or beside the variables it goes with).
     size_t start = page.text.find("\nENVIRONMENT\n");
     std::string environment = page.text.substr(start, page.text.find("\nFILES\n") - start);

@@ -147,6 +147,10 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
         "GET /admin/consumergroups?group_filter=bill%2A&page=2"}},
       // Schemas, and the versions of the schema the line names.
       {{"schema", "P"}, "Payment\n:4\n", {"GET /registry/groups/default/artifacts?limit=500"}},
+      // schema-add names a new schema or the one the file is a new version of.
+      {{"schema-add", "order.avsc", "--name", "O"},
+       "Order\n:4\n",
+       {"GET /registry/groups/default/artifacts?limit=500"}},
       {{"schema", "Order", "--version", ""},
        "1\n2\n:4\n",
        {"GET /registry/groups/default/artifacts/Order/versions"}},
@@ -155,6 +159,8 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
        {"GET /registry/groups/default/artifacts/Order/versions"}},
       // Kafka users, destinations, the replicators of a destination, brokers.
       {{"kafka-user-acl-add", "--name", ""}, "orders-app\nbob\n:4\n", {"GET /strimzi/kafkauser"}},
+      // The ACL commands take the user through the flag only.
+      {{"kafka-user-acl-remove", ""}, ":4\n", {}},
       {{"geo-cluster-remove", "-d", ""},
        "dest-a\ndest-b\n:4\n",
        {"GET /georeplication/destinationclusters"}},
@@ -180,6 +186,11 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
       {{"topic-update", "t", "-c", "retention.ms=1"}, ":4\n", {}},
       // A flag without values to offer.
       {{"topic-create", "--partitions", ""}, ":4\n", {}},
+      // A path, as a flag's value or the first argument: the shell offers the files.
+      {{"schemas-import", ""}, ":0\n", {}},
+      {{"schema-verify", "--file", "gr"}, ":0\n", {}},
+      {{"certificates", "--file="}, ":0\n", {}},
+      {{"init", "--device-oidc-ca-cert", ""}, ":0\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -246,7 +257,28 @@ TEST(KubectlCompleteTest, BeforeInitFixedValuesButNoNamesAndNoMessage) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
+    // Nor is a configuration made.
+    EXPECT_FALSE(std::filesystem::exists(home.dir() + "/plugins/varnis/config.json"));
   }
+}
+
+TEST(KubectlCompleteTest, ADamagedConfigurationIsLeftAsItIsAndNothingIsSaid) {
+  PluginHome home;
+  std::filesystem::create_symlink(PluginBinary(), home.bin_dir() + "/" + kCompleteName);
+  const std::string damaged = R"({"auth-type":"scram-sha-512","endpoints":{"api-url":"http:)";
+  home.WriteFile("plugins/varnis/config.json", damaged);
+  RunResult run = home.Run({"topic-delete", ""}, "", {}, kCompleteName);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, ":4\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(home.ReadFile("plugins/varnis/config.json"), damaged);
+  // Not set aside either.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(home.dir() + "/plugins/varnis")) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(KubectlCompleteTest, ASlowOrDeadServerOffersNothingWithinTwoSeconds) {
