@@ -31,16 +31,32 @@ fi
 build_dir=${VN_DEMO_BUILD_DIR:-build-demo}
 prefix=${VN_DEMO_PREFIX:-$root/.demo}
 step "Building kubectl-vn and vn-sim ($build_dir/)"
+# build ARGS...: `cmake --build ARGS`, its output in $build_dir/build.log; on a terminal one line
+# shows how far it is. A failure shows the end of the log.
+build() {
+  local build_log=$build_dir/build.log status=0
+  echo "  The compiler's output: $build_log"
+  cmake --build "$@" ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"} 2>&1 | tee "$build_log" |
+    if [[ -t 1 ]]; then
+      awk '/^\[[0-9]+\/[0-9]+\]/ { printf "\r  %s", $1; fflush() } END { print "" }'
+    else
+      cat >/dev/null
+    fi || status=$?
+  if ((status != 0)); then
+    tail -n 30 "$build_log" >&2
+    echo "The build failed (exit status $status); its whole output: $build_log" >&2
+    exit 1
+  fi
+}
 if [[ -z ${VN_DEMO_BUILD_DIR:-} ]]; then
   cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF \
     -DVN_BUILD_BENCH=OFF >/dev/null
   # Everything the install takes (the plug-in, its completer, the manual page) and the simulator.
-  cmake --build build-demo ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+  build build-demo
   cmake --install build-demo --prefix "$prefix" >/dev/null
 else
   # An existing tree (the test's): its programs go on PATH as they are, under their own names.
-  cmake --build "$build_dir" --target kubectl-vn vn-sim \
-    ${VN_DEMO_JOBS:+--parallel "$VN_DEMO_JOBS"}
+  build "$build_dir" --target kubectl-vn vn-sim
   mkdir -p "$prefix/bin"
   for program in kubectl-vn kubectl_complete-vn; do
     ln -sfn "$(cd "$build_dir" && pwd)/$program" "$prefix/bin/$program"
