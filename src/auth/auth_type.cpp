@@ -6,22 +6,16 @@ namespace vn::auth {
 
 bool IsDeviceOidcType(std::string_view auth_type) { return auth_type == kDeviceOidc; }
 
-bool CheckIfScramIsSupported(config::PluginConfig& store, ui::UI& ui,
-                             std::string_view command_name) {
+Status CheckIfScramIsSupported(config::PluginConfig& store, std::string_view command_name) {
   if (auto loaded = store.Load(); !loaded) {
-    ui.Failed(T("CONFIG_PROBLEM", {{"Error", loaded.error().message}}));
-    return true;
+    return Fail(T("CONFIG_PROBLEM", {{"Error", loaded.error().message}}));
   }
   auto auth_type = store.GetString("auth-type");
-  if (!auth_type) {
-    ui.Failed(T("CONFIG_PROBLEM", {{"Error", auth_type.error().Message()}}));
-    return true;
-  }
+  if (!auth_type) return Fail(T("CONFIG_PROBLEM", {{"Error", auth_type.error().Message()}}));
   if (*auth_type == kScramSha512) {
-    ui.Failed(T("SCRAM_NOT_SUPPORTED_COMMAND", {{"CommandName", std::string(command_name)}}));
-    return true;
+    return Fail(T("SCRAM_NOT_SUPPORTED_COMMAND", {{"CommandName", std::string(command_name)}}));
   }
-  return false;
+  return {};
 }
 
 }  // namespace vn::auth

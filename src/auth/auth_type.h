@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "config/plugin_config.h"
-#include "ui/ui.h"
+#include "core/result.h"
 
 namespace vn::auth {
 
@@ -14,9 +14,8 @@ inline constexpr std::string_view kDeviceOidc = "device-oidc";
 /// Whether `auth_type` is exactly "device-oidc".
 bool IsDeviceOidcType(std::string_view auth_type);
 
-/// The guard of commands that SCRAM users cannot use: true (after printing why) when the command
-/// must not run, because the stored type is scram-sha-512 or the store cannot be read.
-bool CheckIfScramIsSupported(config::PluginConfig& store, ui::UI& ui,
-                             std::string_view command_name);
+/// The guard of commands that SCRAM users cannot use: fails, with the text to show, when the
+/// command must not run, because the stored type is scram-sha-512 or the store cannot be read.
+Status CheckIfScramIsSupported(config::PluginConfig& store, std::string_view command_name);
 
 }  // namespace vn::auth

@@ -76,26 +76,24 @@ TEST(CheckIfScramIsSupportedTest, StopsScramUsersAndUnreadableStores) {
   struct Case {
     const char* name;
     const char* file;
-    bool stop;
-    std::string err;
+    std::string failure;  // empty: the command may run
   };
   const std::vector<Case> cases = {
-      {"scram", R"({"auth-type":"scram-sha-512"})", true,
-       "FAILED\nThe kafka-users command cannot be used with SCRAM-SHA-512 authentication.\n\n"},
-      {"oidc", R"({"auth-type":"device-oidc"})", false, ""},
-      {"none", "{}", false, ""},
-      {"wrong kind", R"({"auth-type":["x"]})", true,
-       "FAILED\nThere was a problem with the plugin configuration:\nplugin config: invalid type "
-       "of value for key 'auth-type', expected type string, but got []interface {}\n\n"},
+      {"scram", R"({"auth-type":"scram-sha-512"})",
+       "The kafka-users command cannot be used with SCRAM-SHA-512 authentication."},
+      {"oidc", R"({"auth-type":"device-oidc"})", ""},
+      {"none", "{}", ""},
+      {"wrong kind", R"({"auth-type":["x"]})",
+       "There was a problem with the plugin configuration:\nplugin config: invalid type "
+       "of value for key 'auth-type', expected type string, but got []interface {}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     config::testing::TempDir dir;
     config::testing::WriteText(dir.Path("config.json"), c.file);
     config::PluginConfig store(dir.Path("config.json"));
-    CapturedUi captured;
-    EXPECT_EQ(CheckIfScramIsSupported(store, captured.ui, "kafka-users"), c.stop);
-    EXPECT_EQ(captured.err.str(), c.err);
+    Status checked = CheckIfScramIsSupported(store, "kafka-users");
+    EXPECT_EQ(checked ? "" : checked.error().message, c.failure);
   }
 }
 

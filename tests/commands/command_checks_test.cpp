@@ -300,10 +300,23 @@ TEST_F(CommandChecksTest, KafkaUserCommandsNeedTheDeviceLoginAndAName) {
   config::PluginConfig& store = runner_->Store();
   ASSERT_TRUE(store.Set("auth-type", "device-oidc"));
   ASSERT_TRUE(store.Set("access-token", "token"));
-  ExpectRefusals({{{"kafka-user"}, "KafkaUser name has not been set."},
-                  {{"kafka-user-delete"}, "KafkaUser name has not been set."},
-                  {{"kafka-user", ""}, "KafkaUser name has not been set."}},
-                 run, sent);
+  ExpectRefusals(
+      {{{"kafka-user"}, "KafkaUser name has not been set."},
+       {{"kafka-user-delete"}, "KafkaUser name has not been set."},
+       {{"kafka-user", ""}, "KafkaUser name has not been set."},
+       {{"kafka-user-create", "-a", "tls", "-p", "-t", "t"}, "KafkaUser name has not been set."},
+       {{"kafka-user-create", "-n", "bob", "-a", "TLS", "-p", "-t", "t"},
+        "Authentication type must be one of 'tls' or 'scram-sha-512'."},
+       {{"kafka-user-create", "-n", "bob", "-a", "tls", "-c", "-t", "t"},
+        "Consumer group ID has not been set. Specify '--group' or '--all-groups'."},
+       {{"kafka-user-acl-add", "-t", "t", "-o", "Read"}, "KafkaUser name has not been set."},
+       {{"kafka-user-acl-add", "-n", "bob", "-t", "t", "-g", "g", "-o", "Read"},
+        "Too many resources specified. Specify one of '--topic', '--group' or '--txnid'."},
+       {{"kafka-user-acl-remove", "-n", "bob", "-x", "tx", "-o", "read"},
+        "Invalid operation. Must be one of [Describe Write]."},
+       {{"kafka-user-acl-add", "-n", "bob", "-t", "t", "-o", "Read", "-p", "Prefix"},
+        "Invalid resource type pattern. Must be one of 'literal' or 'prefix'."}},
+      run, sent);
   ASSERT_TRUE(store.Set("auth-type", "scram-sha-512"));
 }
 

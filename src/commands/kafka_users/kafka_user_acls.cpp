@@ -37,65 +37,53 @@ std::vector<TracedFlag> AclFlags(const config::Config& c) {
 }
 
 // Reads the user, changes its ACL list and writes the whole list back.
-void RunAclChange(CommandEnv& env, const AclCommand& command) {
-  std::optional<config::Config> config =
+Status RunAclChange(CommandEnv& env, const AclCommand& command) {
+  Result<config::Config> config =
       StartKafkaUserCommand(env, command.name, command.log_context, AclFlags);
-  if (!config) return;
+  if (!config) return Fail(config.error());
   Result<KafkaACLInfo> info = ParseAclsInfo(*config);
-  if (!info) {
-    env.ui.Failed(info.error().message);
-    return;
-  }
+  if (!info) return Fail(info.error());
   const std::string& name = info->Principal;
 
   auto user = api::GetKafkaUser(env.api(), name);
   if (!user) {
     if (AnsweredWith(user.error(), 404)) {
-      env.ui.Failed(T("KAFKAUSER_USER_DOES_NOT_EXIST", {{"Kafkauser", name}}));
-      return;
+      return Fail(T("KAFKAUSER_USER_DOES_NOT_EXIST", {{"Kafkauser", name}}));
     }
-    ReportApiFailure(env.ui, user.error());
-    env.ui.Failed(T("KAFKAUSER_ERROR_CHECKING_FOR_EXISTING_USER",
-                    {{"Kafkauser", name}, {"Error", user.error().message}}));
-    return;
+    ReportFailure(env, ApiFailure(user.error()));
+    return Fail(T("KAFKAUSER_ERROR_CHECKING_FOR_EXISTING_USER",
+                  {{"Kafkauser", name}, {"Error", user.error().message}}));
   }
 
   api::KafkauserPatch patch;
   patch.authentication = user->value.authentication;
   patch.authorization.type = "simple";
   patch.authorization.acls = std::move(user->value.authorization.acls);
-  if (Status changed = command.change(patch.authorization.acls, *info); !changed) {
-    env.ui.Failed(changed.error().message);
-    return;
-  }
+  if (Status changed = command.change(patch.authorization.acls, *info); !changed) return changed;
 
   auto modified = api::ModifyKafkaUser(env.api(), name, patch);
   if (!modified) {
-    ReportApiFailure(env.ui, modified.error());
+    // The lines that follow the failure say what it means: the failure is printed first.
+    ReportFailure(env, ApiFailure(modified.error()));
     if (AnsweredWith(modified.error(), 404)) PrintUserNotFound(env.ui, name);
     env.ui.Print(T(command.fail_id, {{"Name", name}}));
-    return;
+    return ReportedFailure();
   }
   if (config->Json) {
     PrintJson(env.ui, modified->json);
-    return;
+    return {};
   }
   ShowSingleUser(env.ui, modified->value);
   env.ui.Print("");
   env.ui.Print(T(command.ok_id, {{"Name", ui::EntityNameColor(name)}}));
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace
 
-Status KafkaUserAclAddCmd(CommandEnv& env) {
-  RunAclChange(env, kAdd);
-  return {};
-}
+Status KafkaUserAclAddCmd(CommandEnv& env) { return RunAclChange(env, kAdd); }
 
-Status KafkaUserAclRemoveCmd(CommandEnv& env) {
-  RunAclChange(env, kRemove);
-  return {};
-}
+Status KafkaUserAclRemoveCmd(CommandEnv& env) { return RunAclChange(env, kRemove); }
 
 }  // namespace vn::commands

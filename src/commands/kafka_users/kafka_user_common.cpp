@@ -7,19 +7,20 @@
 
 namespace vn::commands {
 
-std::optional<config::Config> StartKafkaUserCommand(
+Result<config::Config> StartKafkaUserCommand(
     CommandEnv& env, std::string_view command, std::string_view log_context,
     const std::function<std::vector<TracedFlag>(const config::Config&)>& traced) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return std::nullopt;
-  if (auth::CheckIfScramIsSupported(env.context.PluginConfig(), env.ui, command)) {
-    return std::nullopt;
+  Result<config::Config> config = CommandConfig(env);
+  if (!config) return config;
+  if (Status allowed = auth::CheckIfScramIsSupported(env.context.PluginConfig(), command);
+      !allowed) {
+    return Fail(allowed.error());
   }
   StartTrace(env, log_context, command, config->Trace, traced(*config));
   return config;
 }
 
-std::optional<std::string> RequireKafkaUserName(CommandEnv& env) {
+Result<std::string> RequireKafkaUserName(CommandEnv& env) {
   std::string name;
   if (env.cli.IsSet("name")) {
     name = env.cli.String("name");
@@ -27,10 +28,7 @@ std::optional<std::string> RequireKafkaUserName(CommandEnv& env) {
     name = env.cli.Arg(0);
   }
   // An empty name would address the user list itself.
-  if (name.empty()) {
-    env.ui.Failed(T("KAFKAUSER_MISSING_ARG_NAME"));
-    return std::nullopt;
-  }
+  if (name.empty()) return Fail(T("KAFKAUSER_MISSING_ARG_NAME"));
   return name;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +14,14 @@ namespace vn::commands {
 
 /// The start every Kafka user command shares: this invocation's Config (CONFIG_PROBLEM on
 /// failure), the SCRAM guard naming `command`, then the log context name and the trace set-up
-/// echoing the flags `traced` gives for the Config. Nothing when the command must stop.
-std::optional<config::Config> StartKafkaUserCommand(
+/// echoing the flags `traced` gives for the Config. A failure is the command's.
+Result<config::Config> StartKafkaUserCommand(
     CommandEnv& env, std::string_view command, std::string_view log_context,
     const std::function<std::vector<TracedFlag>(const config::Config&)>& traced);
 
 /// The user name of `kafka-user` and `kafka-user-delete`: `--name`, else the only positional
-/// argument; otherwise (or when empty) KAFKAUSER_MISSING_ARG_NAME is printed and nothing given.
-std::optional<std::string> RequireKafkaUserName(CommandEnv& env);
+/// argument; otherwise (or when empty) the failure KAFKAUSER_MISSING_ARG_NAME.
+Result<std::string> RequireKafkaUserName(CommandEnv& env);
 
 /// Whether a failed call was answered with `code` by the server.
 inline bool AnsweredWith(const Error& error, int code) { return error.status_code == code; }

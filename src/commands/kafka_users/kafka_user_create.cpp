@@ -30,44 +30,36 @@ std::vector<TracedFlag> CreateFlags(const config::Config& c) {
           {"trace", c.Trace}};
 }
 
-// A refused creation: the API failure, what the status means, and that nothing was created.
-void ReportCreateFailure(ui::UI& ui, const Error& error, const api::KafkauserWithConfig& user) {
-  ReportApiFailure(ui, error);
-  if (AnsweredWith(error, 401)) {
-    ui.Failed(T("UNAUTHENTICATED"));
-    return;
-  }
+// A refused creation: the API failure, then what the status means, or that nothing was created
+// (lines after the failures, which are printed first).
+Status CreateFailure(CommandEnv& env, const Error& error, const api::KafkauserWithConfig& user) {
+  ReportFailure(env, ApiFailure(error));
+  if (AnsweredWith(error, 401)) return Fail(T("UNAUTHENTICATED"));
   if (AnsweredWith(error, 409)) {
-    ui.Failed(T("KAFKAUSER_ALREADY_EXISTS",
-                {{"Kafkauser", user.name}, {"AuthType", user.authentication}}));
-    return;
+    return Fail(T("KAFKAUSER_ALREADY_EXISTS",
+                  {{"Kafkauser", user.name}, {"AuthType", user.authentication}}));
   }
   if (AnsweredWith(error, 404)) {
-    PrintUserNotFound(ui, user.name);
+    PrintUserNotFound(env.ui, user.name);
   } else if (error.status_code != 0) {
     vnlog::Errorf("Unexpected status code %d received from API", {error.status_code});
   }
-  ui.Print(T("KAFKAUSER_CREATE_FAIL", {{"Name", user.name}}));
+  env.ui.Print(T("KAFKAUSER_CREATE_FAIL", {{"Name", user.name}}));
+  return ReportedFailure();
 }
 
 }  // namespace
 
 Status KafkaUserCreateCmd(CommandEnv& env) {
-  std::optional<config::Config> config =
+  Result<config::Config> config =
       StartKafkaUserCommand(env, "kafka-user-create", "kafka-user-create", CreateFlags);
-  if (!config) return {};
+  if (!config) return Fail(config.error());
   Result<KafkaUserCreation> creation = ParseCreateConfig(*config);
-  if (!creation) {
-    env.ui.Failed(creation.error().message);
-    return {};
-  }
+  if (!creation) return Fail(creation.error());
   for (const std::string& notice : creation->notices) env.ui.Print(notice);
   const api::KafkauserWithConfig& user = creation->user;
   auto created = api::CreateKafkaUser(env.api(), user);
-  if (!created) {
-    ReportCreateFailure(env.ui, created.error(), user);
-    return {};
-  }
+  if (!created) return CreateFailure(env, created.error(), user);
   if (config->Json) {
     PrintJson(env.ui, created->json);
     return {};

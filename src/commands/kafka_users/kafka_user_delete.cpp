@@ -8,14 +8,14 @@
 namespace vn::commands {
 
 Status KafkaUserDeleteCmd(CommandEnv& env) {
-  std::optional<config::Config> config = StartKafkaUserCommand(
+  Result<config::Config> config = StartKafkaUserCommand(
       env, "kafka-user-delete", "kafka-user-delete", [](const config::Config& c) {
         return std::vector<TracedFlag>{
             {"name", c.KafkaUserName}, {"force", BoolText(c.Force)}, {"trace", c.Trace}};
       });
-  if (!config) return {};
-  std::optional<std::string> name = RequireKafkaUserName(env);
-  if (!name) return {};
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireKafkaUserName(env);
+  if (!name) return Fail(name.error());
   if (!config->Force) {
     // The name goes in as a value: a "%" in it is not a format verb.
     Result<bool> answer = env.ui.Confirm("%s", {T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}})});
@@ -25,8 +25,7 @@ Status KafkaUserDeleteCmd(CommandEnv& env) {
     }
   }
   if (Status deleted = api::DeleteKafkaUser(env.api(), *name); !deleted) {
-    ReportApiFailure(env.ui, deleted.error());
-    return {};
+    return ApiFailure(deleted.error());
   }
   env.ui.Print(T("KAFKAUSER_DELETE_COMPLETE", {{"Name", *name}}));
   env.ui.Ok();

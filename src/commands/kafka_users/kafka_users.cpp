@@ -9,26 +9,26 @@ namespace vn::commands {
 
 namespace {
 
-// A failed read: the API failure, and on "not found" that there are no users to show.
-void ReportReadFailure(ui::UI& ui, const Error& error) {
-  ReportApiFailure(ui, error);
-  if (AnsweredWith(error, 404)) ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+// A failed read: the API failure, and on "not found" that there are no users to show (a line
+// after the failure, which is then printed first).
+Status ReadFailure(CommandEnv& env, const Error& error) {
+  if (!AnsweredWith(error, 404)) return ApiFailure(error);
+  ReportFailure(env, ApiFailure(error));
+  env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+  return ReportedFailure();
 }
 
 }  // namespace
 
 Status KafkaUsersCmd(CommandEnv& env) {
-  std::optional<config::Config> config =
+  Result<config::Config> config =
       StartKafkaUserCommand(env, "kafka-users", "kafkausers-list", [](const config::Config& c) {
         return std::vector<TracedFlag>{{"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
-  if (!config) return {};
+  if (!config) return Fail(config.error());
   if (config->Json) {
     auto users = api::ListKafkaUsers(env.api());
-    if (!users) {
-      ReportReadFailure(env.ui, users.error());
-      return {};
-    }
+    if (!users) return ReadFailure(env, users.error());
     PrintJson(env.ui, users->json);
     return {};
   }
@@ -40,10 +40,7 @@ Status KafkaUsersCmd(CommandEnv& env) {
     table.Add({user.name, user.authentication, user.authorization});
     ++rows;
   });
-  if (!listed) {
-    ReportReadFailure(env.ui, listed.error());
-    return {};
-  }
+  if (!listed) return ReadFailure(env, listed.error());
   if (!*listed || rows == 0) {
     env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
   } else {
@@ -54,19 +51,16 @@ Status KafkaUsersCmd(CommandEnv& env) {
 }
 
 Status KafkaUserCmd(CommandEnv& env) {
-  std::optional<config::Config> config =
+  Result<config::Config> config =
       StartKafkaUserCommand(env, "kafka-user", "kafkausers", [&](const config::Config& c) {
         return std::vector<TracedFlag>{
             {"name", c.KafkaUserName}, {"json", BoolText(c.Json)}, {"trace", c.Trace}};
       });
-  if (!config) return {};
-  std::optional<std::string> name = RequireKafkaUserName(env);
-  if (!name) return {};
+  if (!config) return Fail(config.error());
+  Result<std::string> name = RequireKafkaUserName(env);
+  if (!name) return Fail(name.error());
   auto user = api::GetKafkaUser(env.api(), *name);
-  if (!user) {
-    ReportReadFailure(env.ui, user.error());
-    return {};
-  }
+  if (!user) return ReadFailure(env, user.error());
   if (config->Json) {
     PrintJson(env.ui, user->json);
     return {};
