@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,23 @@ struct Refusal {
   std::string failure;  // the text after "FAILED"
   bool shows_help = false;
 };
+
+// A sink connector configuration with every required setting, then `more`.
+std::vector<std::string> SinkArgs(const std::vector<std::string>& more) {
+  std::vector<std::string> args = {"connector-config-vexa-sink",
+                                   "--topics",
+                                   "t",
+                                   "--vexa-queue-manager",
+                                   "QM",
+                                   "--vexa-connection-name-list",
+                                   "h(1)",
+                                   "--vexa-channel",
+                                   "C",
+                                   "--vexa-queue",
+                                   "Q"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
 
 std::string Line(const std::vector<std::string>& args) {
   std::string line;
@@ -280,9 +298,47 @@ TEST_F(CommandChecksTest, RefusalsOfTheRegistryCertificateAndConnectorCommands) 
            "You have not provided the following flags:\n--vexa-queue-manager is not specified.\n"
            "--vexa-connection-name-list is not specified.\n--vexa-channel is not specified.\n"
            "--vexa-queue is not specified.\n--topic is not specified.\n"},
+          {SinkArgs({"--format", "xml"}),
+           "Format supplied is invalid. Please use one of 'properties', 'json' or 'yaml'."},
       },
       [this](const std::vector<std::string>& args) { return Run(args); },
       [this] { return Sent().size(); });
+}
+
+// The connector configuration's failures after its one request: the file name, the rendering
+// and the output file, each reported once with nothing on standard output.
+TEST_F(CommandChecksTest, ConnectorConfigFailuresAfterTheRequest) {
+  const std::string existing = *home_ + "/taken.properties";
+  { std::ofstream(existing) << "old"; }
+  struct Case {
+    std::vector<std::string> more;
+    int status;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {{"--file", "conn.json"}, 200, "The file extension must match the format."},
+      {{"--format", "yaml"},
+       200,
+       "Connector configuration generation failed:\nno Kubernetes client is available to read "
+       "the KafkaConnector resource definition"},
+      {{"--file", *home_ + "/taken"},
+       200,
+       "The file " + existing + " already exists.\nUse the --force flag to overwrite this file."},
+      {{}, 500, "Varnis API request failed:\nError response from server. Status code: 500. boom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Line(c.more));
+    answer_.status = c.status;
+    answer_.body = c.status == 200 ? R"({"name":"s","tasks.max":"1"})" : R"({"message":"boom"})";
+    fakes::CommandRun run = Run(SinkArgs(c.more));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "FAILED\n" + c.failure + "\n\n");
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].method, "POST");
+  }
+  std::ifstream kept(existing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 }
 
 TEST_F(CommandChecksTest, KafkaUserCommandsNeedTheDeviceLoginAndAName) {

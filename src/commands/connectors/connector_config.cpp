@@ -150,75 +150,61 @@ Result<std::string> Render(CommandEnv& env, const std::string& format,
   return connectors::YamlText(response, *api_version);
 }
 
-void WriteConfigFile(CommandEnv& env, const config::Config& config, const std::string& format,
-                     const std::string& text, bool holds_password) {
+Status WriteConfigFile(CommandEnv& env, const config::Config& config, const std::string& format,
+                       const std::string& text, bool holds_password) {
   std::optional<std::string> name = connectors::FileNameForFormat(config.File, format);
-  if (!name) {
-    env.ui.Failed(T("CONNECTOR_VEXA_FLAG_MISMATCH"));
-    return;
-  }
-  std::optional<OutputPath> path = PrepareOutputPath(env.ui, *name, config.Force, kFileMessages);
-  if (!path) return;
+  if (!name) return Fail(T("CONNECTOR_VEXA_FLAG_MISMATCH"));
+  auto path = CheckOutputPath(env.ui, *name, config.Force, kFileMessages);
+  if (!path) return Fail(path.error());
   unsigned mode = holds_password ? kCredentialsFileMode : kOutputFileMode;
-  if (!WriteOutputFile(env.ui, *path, text, mode, kFileMessages)) return;
+  if (Status written = WriteOutputFile(*path, text, mode, kFileMessages); !written) return written;
   env.ui.Print(T("CONNECTOR_CONFIGURATION_WRITTEN_SUCCESSFULLY", {{"Filename", path->absolute}}));
   env.ui.Ok();
+  return {};
 }
 
-void RunConnectorConfig(CommandEnv& env, ConnectorKind kind) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return;
+Status RunConnectorConfig(CommandEnv& env, ConnectorKind kind) {
+  auto config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(env, "connectors", env.cli.command_name(), config->Trace,
              ParsedFlagValues(env.cli, kTraceFlags));
   api::VexaConnectorConfigRequest request = connectors::BuildRequest(*config, kind);
   std::vector<std::string_view> missing = connectors::MissingSettings(request, kind);
   if (!connectors::ValidMaxTasks(request.MaxTasks)) {
-    env.ui.Failed(T("CONNECTOR_VEXA_INVALID_VALUE_FOR_MAX_TASKS"));
-    return;
+    return Fail(T("CONNECTOR_VEXA_INVALID_VALUE_FOR_MAX_TASKS"));
   }
   if (!missing.empty()) {
     std::string text = T("CONNECTOR_VEXA_MISSING_FLAGS") + "\n";
     for (std::string_view id : missing) text += T(id) + "\n";
-    env.ui.Failed(text);
-    return;
+    return Fail(std::move(text));
   }
   std::optional<std::string> format = connectors::ChooseFormat(config->Format, config->Json);
-  if (!format) {
-    env.ui.Failed(T("CONNECTOR_VEXA_INVALID_FORMAT"));
-    return;
-  }
+  if (!format) return Fail(T("CONNECTOR_VEXA_INVALID_FORMAT"));
   auto response = kind == ConnectorKind::kSink ? api::CreateVexaSinkConfig(env.api(), request)
                                                : api::CreateVexaSourceConfig(env.api(), request);
-  if (!response) {
-    ReportApiFailure(env.ui, response.error());
-    return;
-  }
+  if (!response) return ApiFailure(response.error());
   auto text = Render(env, *format, *response, request);
   if (!text) {
-    env.ui.Failed(
-        T("CONNECTOR_CONFIGURATION_GENERATION_FAILED", {{"Error", text.error().message}}));
-    return;
+    return Fail(T("CONNECTOR_CONFIGURATION_GENERATION_FAILED", {{"Error", text.error().message}}));
   }
   if (!config->File.empty()) {
-    WriteConfigFile(env, *config, *format, *text, !response->Password.empty());
-    return;
+    return WriteConfigFile(env, *config, *format, *text, !response->Password.empty());
   }
   std::string_view shown = *text;
   if (shown.ends_with('\n')) shown.remove_suffix(1);
   env.ui.Print(shown);
   env.ui.Ok();
+  return {};
 }
 
 }  // namespace
 
 Status ConnectorConfigVexaSinkCmd(CommandEnv& env) {
-  RunConnectorConfig(env, ConnectorKind::kSink);
-  return {};
+  return RunConnectorConfig(env, ConnectorKind::kSink);
 }
 
 Status ConnectorConfigVexaSourceCmd(CommandEnv& env) {
-  RunConnectorConfig(env, ConnectorKind::kSource);
-  return {};
+  return RunConnectorConfig(env, ConnectorKind::kSource);
 }
 
 }  // namespace vn::commands
