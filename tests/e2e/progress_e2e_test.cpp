@@ -12,6 +12,7 @@
 #include "e2e/harness.h"
 #include "e2e/process_runs.h"
 #include "fakes/fake_http_server.h"
+#include "vn-sim/zip_archive.h"
 
 namespace vn::testing {
 namespace {
@@ -83,6 +84,39 @@ TEST(ProgressLineE2eTest, ADownloadShowsItsBytesTotalRateAndTimeLeftOnTheTermina
     EXPECT_EQ(terminal.out, piped.out);
     EXPECT_THAT(piped.out, ::testing::EndsWith("OK\n"));
   }
+}
+
+TEST(ProgressLineE2eTest, AnUploadShowsItsLineUntilTheRegistryAnswers) {
+  SlowInstance f;
+  // The registry answers the import a second and a half after it has the archive: the line
+  // stays, redrawn, until then.
+  f.server.On("POST", "/registry/apis/registry/v3/admin/import", [](const RecordedRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return FakeResponse{204, "", ""};
+  });
+  auto archive =
+      sim::MakeZip({{"groups/default/artifacts/a/versions/1/1.ArtifactVersion.json", "{}"},
+                    {"filler.bin", std::string(kLength, 'z')}},
+                   /*deflate=*/false);
+  ASSERT_TRUE(archive) << archive.error().message;
+  f.home.WriteFile("schemas.zip", *archive);
+  const std::map<std::string, std::string> no_colour = {{"NIMBRA_COLOR", "false"}};
+  auto start = std::chrono::steady_clock::now();
+  TerminalRun terminal = RunOnTerminals(f.home, {"schemas-import", "schemas.zip"}, no_colour);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(terminal.exit_status, 0);
+  EXPECT_THAT(terminal.err, MatchesRegex(kOnlyFrames));
+  EXPECT_THAT(terminal.err, HasSubstr(" KiB (100%) at "));
+  size_t frames = 0;
+  for (char c : terminal.err) frames += c == '\r';
+  EXPECT_GE(frames, 3u);
+  EXPECT_LE(frames, static_cast<size_t>(seconds * 10) + 2);
+
+  RunResult piped = f.home.Run({"schemas-import", "schemas.zip"}, "", no_colour);
+  EXPECT_EQ(piped.exit_status, 0);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, "Schemas to import: 1\nOK\n");
+  EXPECT_EQ(terminal.out, piped.out);
 }
 
 TEST(ProgressLineE2eTest, ARefusalDrawsNoLineAndAFailureFollowsTheClearedLine) {
