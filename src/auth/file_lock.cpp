@@ -18,7 +18,9 @@ Result<FileLock> FileLock::Acquire(const std::string& path, const Wait& wait, bo
   // A blocking flock would wait for ever on a holder that is stopped (Ctrl-Z) or hung: the
   // lock is tried again and again until the wait is over.
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + wait.most;
+  const Clock::time_point started = Clock::now();
+  const Clock::time_point deadline = started + wait.most;
+  const Clock::time_point tell_at = started + std::min(wait.quiet, wait.most);
   bool told = false;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
@@ -27,11 +29,11 @@ Result<FileLock> FileLock::Acquire(const std::string& path, const Wait& wait, bo
       ::close(fd);
       return Fail(std::move(error));
     }
-    if (!told) {
+    Clock::time_point now = Clock::now();
+    if (!told && now >= tell_at) {
       told = true;
       if (wait.waiting) wait.waiting();
     }
-    Clock::time_point now = Clock::now();
     if (now >= deadline) {
       ::close(fd);
       if (timed_out != nullptr) *timed_out = true;

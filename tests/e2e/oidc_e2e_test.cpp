@@ -227,7 +227,7 @@ TEST_F(OidcE2eTest, CommandsStartedAtOnceSpendTheRefreshTokenOnce) {
   for (int i = 0; i < 4; ++i) {
     runs.push_back(std::async(std::launch::async, [this] { return Command(); }));
   }
-  // A command that finds the lock taken says once that it waits for it, and nothing else.
+  // A command that finds the lock taken waits for it, and says so once if the wait lasts.
   const std::string waiting =
       "Waiting for the token refresh lock " + home_.plugin_config_path() + ".lock\n";
   for (auto& run : runs) EXPECT_THAT(run.get().err, ::testing::AnyOf("", waiting));

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "e2e/admin_fixture.h"
 #include "e2e/harness.h"
@@ -69,6 +71,25 @@ TEST(TokenLockTest, HeldLockIsWaitedForAtMostTheHttpTimeout) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(f.server.requests().size(), 1u);
   }
+}
+
+TEST(TokenLockTest, ALockHeldForAMomentIsWaitedForWithoutAWord) {
+  // As between two commands started at once, one of them refreshing the login.
+  Fixture f;
+  f.server.On("GET", "/ui/topics", FakeResponse{200, "[]"});
+  WriteDeviceLogin(f.home, f.server.url());
+  std::string lock_path = f.home.plugin_config_path() + ".lock";
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::future<RunResult> waiting =
+      std::async(std::launch::async, [&f] { return f.home.Run({"topics"}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::close(fd);
+  RunResult run = waiting.get();
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "OK\nNo topics found.\n");
+  EXPECT_EQ(f.server.requests().size(), 1u);
 }
 
 }  // namespace
