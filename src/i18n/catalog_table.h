@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
-#include "i18n/catalog_parser.h"
 
 namespace vn::i18n {
+
+/// One catalog message: id and translation.
+using CatalogEntry = std::pair<std::string, std::string>;
 
 /// A message catalog compiled at build time: its messages sorted by id, so that a lookup is a
 /// binary search and nothing is parsed at run time. The bytes are little-endian 32-bit words

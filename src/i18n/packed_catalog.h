@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/result.h"
-#include "i18n/catalog_parser.h"
 #include "i18n/catalog_table.h"
 
 namespace vn::i18n {

@@ -1,8 +1,8 @@
 // Catalog texts: the template renderer and the printf-style formatter get the first part of the
-// input as their text and the second as an argument; the whole input is also read as a catalog.
+// input as their text and the second as an argument; the whole input is also read as a packed
+// catalog and as a compiled table, whose messages are then translated through the store.
 #include "core/result.h"
 #include "fuzz_support.h"
-#include "i18n/catalog_parser.h"
 #include "i18n/catalog_table.h"
 #include "i18n/packed_catalog.h"
 #include "i18n/printf.h"
@@ -29,23 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)Sprintf(text, {FormatArg::WithTypeName(argument, "map[string]interface {}"), 1e300, -0.0,
                        static_cast<long long>(INT64_MIN)});
 
-  if (auto catalog = i18n::ParseCatalog(input)) {
-    i18n::TranslationStore store;
-    store.Add("xx_YY", i18n::CatalogKind::kPlugin, i18n::CatalogTable::FromEntries(*catalog));
-    for (const auto& [id, translation] : *catalog) {
-      (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"),
-                            i18n::CatalogKind::kPlugin, id, args);
-    }
-  }
   // The whole input read as packed catalog bytes: refused, or every block inflated or refused.
   if (auto packed = i18n::PackedCatalog::FromBytes(input)) {
     if (auto entries = packed->Entries()) {
       for (const auto& entry : *entries) (void)packed->Find(entry.first);
     }
   }
-  // The whole input read as compiled table bytes: refused, or every message found again.
+  // The whole input read as compiled table bytes: refused, or every message found again and
+  // translated through the store.
   if (auto table = i18n::CatalogTable::FromBytes(std::string(input))) {
-    for (size_t i = 0; i < table->size(); ++i) (void)table->Find(table->At(i).first);
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < table->size(); ++i) {
+      ids.push_back(table->At(i).first);
+      (void)table->Find(ids.back());
+    }
+    i18n::TranslationStore store;
+    store.Add("xx_YY", i18n::CatalogKind::kPlugin, std::move(*table));
+    for (const std::string& id : ids) {
+      (void)store.Translate(i18n::TranslationStore::LanguageKey("xx_YY"),
+                            i18n::CatalogKind::kPlugin, id, args);
+    }
   }
   return 0;
 }

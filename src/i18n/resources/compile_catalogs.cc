@@ -6,12 +6,47 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "i18n/catalog_parser.h"
 #include "i18n/packed_catalog.h"
+
+namespace {
+
+// The entries of a catalog file in the order of the file, or nothing (and why on standard error).
+std::optional<std::vector<vn::i18n::CatalogEntry>> ReadCatalog(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return std::nullopt;
+  }
+  nlohmann::json doc = nlohmann::json::parse(std::istreambuf_iterator<char>(in), {}, nullptr,
+                                             /*allow_exceptions=*/false);
+  if (!doc.is_array()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                 doc.is_discarded() ? "not valid JSON" : "not a JSON array");
+    return std::nullopt;
+  }
+  std::vector<vn::i18n::CatalogEntry> entries;
+  entries.reserve(doc.size());
+  for (const nlohmann::json& entry : doc) {
+    auto id = entry.is_object() ? entry.find("id") : entry.end();
+    auto text = entry.is_object() ? entry.find("translation") : entry.end();
+    if (!entry.is_object() || id == entry.end() || !id->is_string() || text == entry.end() ||
+        !text->is_string()) {
+      std::fprintf(stderr, "%s: an entry without a text \"id\" and \"translation\": %s\n",
+                   path.c_str(), entry.dump().c_str());
+      return std::nullopt;
+    }
+    entries.emplace_back(id->get<std::string>(), text->get<std::string>());
+  }
+  return entries;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -26,16 +61,8 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq), path = arg.substr(eq + 1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
-      return 1;
-    }
-    auto entries = vn::i18n::ParseCatalog(std::string(std::istreambuf_iterator<char>(in), {}));
-    if (!entries) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), entries.error().message.c_str());
-      return 1;
-    }
+    auto entries = ReadCatalog(path);
+    if (!entries) return 1;
     std::string packed = vn::i18n::PackedCatalog::Pack(std::move(*entries));
     if (packed.empty() || !vn::i18n::PackedCatalog::FromBytes(packed)) return 1;
     cpp << "const unsigned char kAsset" << names.size() << "[] = {";
