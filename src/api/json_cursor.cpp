@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/utf8.h"
+
 namespace vn::api {
 
 namespace {
@@ -39,24 +41,6 @@ std::size_t PlainEnd(const char* s, std::size_t p, std::size_t n) {
 #endif
   while (p < n && kPlain[static_cast<unsigned char>(s[p])]) ++p;
   return p;
-}
-
-void AppendUtf8(std::string& out, uint32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
 }
 
 }  // namespace
@@ -175,25 +159,10 @@ bool JsonCursor::String(std::string* out) {
 
 // One UTF-8 sequence of a code point (no overlong forms, no surrogates, at most U+10FFFF).
 bool JsonCursor::Utf8(std::string* out) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(s_[i]); };
-  unsigned char b0 = byte(p_);
-  size_t length = b0 >= 0xC2 && b0 <= 0xDF   ? 2
-                  : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                  : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                             : 0;
-  if (length == 0 || p_ + length > s_.size()) return false;
-  unsigned char b1 = byte(p_ + 1);
-  unsigned char low = 0x80, high = 0xBF;
-  if (b0 == 0xE0) low = 0xA0;
-  if (b0 == 0xED) high = 0x9F;
-  if (b0 == 0xF0) low = 0x90;
-  if (b0 == 0xF4) high = 0x8F;
-  if (b1 < low || b1 > high) return false;
-  for (size_t i = 2; i < length; ++i) {
-    if ((byte(p_ + i) & 0xC0) != 0x80) return false;
-  }
-  if (out != nullptr) out->append(s_.data() + p_, length);
-  p_ += length;
+  CodePoint point = DecodeUtf8(s_, p_);
+  if (!point.valid()) return false;
+  if (out != nullptr) out->append(s_.data() + p_, point.length);
+  p_ += point.length;
   return true;
 }
 
@@ -262,7 +231,7 @@ bool JsonCursor::Escape(std::string* out) {
   } else if (r >= 0xDC00 && r <= 0xDFFF) {
     return false;
   }
-  if (out != nullptr) AppendUtf8(*out, r);
+  if (out != nullptr) AppendUtf8(*out, static_cast<std::int32_t>(r));
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/json_nesting.h"
 
+#include "core/utf8.h"
+
 namespace vn {
 
 TextPosition PositionAt(std::string_view text, std::size_t offset) {
@@ -10,7 +12,7 @@ TextPosition PositionAt(std::string_view text, std::size_t offset) {
     if (c == '\n') {
       ++position.line;
       position.column = 1;
-    } else if ((c & 0xc0) != 0x80) {
+    } else if (!IsUtf8Continuation(c)) {
       ++position.column;
     }
   }

@@ -1,5 +1,7 @@
 #include "core/terminal_text.h"
 
+#include "core/utf8.h"
+
 namespace vn {
 
 namespace {
@@ -48,7 +50,7 @@ void ControlEscaper::Append(std::string_view chunk, std::string& out) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80 && c <= 0xbf) {
+    if (IsUtf8Continuation(c)) {
       if (continuation_left_ > 0) {
         --continuation_left_;
         out += static_cast<char>(c);
@@ -94,12 +96,8 @@ void ControlEscaper::Append(std::string_view chunk, std::string& out) {
         continue;
       }
     }
-    if (c >= 0xc2 && c <= 0xdf) {
-      continuation_left_ = 1;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      continuation_left_ = 2;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      continuation_left_ = 3;
+    if (std::size_t length = Utf8SequenceLength(c); length > 1) {
+      continuation_left_ = static_cast<int>(length - 1);
     }
     out += static_cast<char>(c);
     ++i;

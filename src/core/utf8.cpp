@@ -13,6 +13,8 @@ CodePoint DecodeUtf8(std::string_view text, std::size_t pos) {
   return {value, static_cast<std::size_t>(length)};
 }
 
+int CodePointColumns(std::int32_t value) { return utf8proc_charwidth(value); }
+
 void AppendUtf8(std::string& out, std::int32_t value) {
   utf8proc_uint8_t bytes[4];
   utf8proc_ssize_t length = utf8proc_encode_char(value, bytes);

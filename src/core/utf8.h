@@ -21,6 +21,24 @@ struct CodePoint {
 /// U+10FFFF and cut sequences are invalid, one byte at a time.
 CodePoint DecodeUtf8(std::string_view text, std::size_t pos = 0);
 
+/// The columns the code point `value` takes on a terminal: 0 (combining marks, controls), 1 or 2
+/// (wide characters).
+int CodePointColumns(std::int32_t value);
+
+/// Whether `byte` continues a UTF-8 sequence (10xxxxxx) rather than starting one.
+constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+/// The length of the sequence the lead byte `byte` starts: 1 for ASCII, 2 to 4 for C2..F4, 0 for
+/// a continuation byte or a byte no sequence starts with (C0, C1, F5..FF). The sequence itself is
+/// checked by DecodeUtf8.
+constexpr std::size_t Utf8SequenceLength(unsigned char byte) {
+  return byte < 0x80                    ? 1
+         : byte >= 0xC2 && byte <= 0xDF ? 2
+         : byte >= 0xE0 && byte <= 0xEF ? 3
+         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                        : 0;
+}
+
 /// Appends the valid code point `value` in UTF-8.
 void AppendUtf8(std::string& out, std::int32_t value);
 

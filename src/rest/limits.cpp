@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/strings.h"
+#include "core/utf8.h"
 
 namespace vn::rest {
 
@@ -42,7 +43,7 @@ std::string CutForDisplay(std::string_view text) {
   if (text.size() <= kShownBytes) return std::string(text);
   std::size_t end = kShownBytes;
   // Not inside a UTF-8 character.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+  while (end > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[end]))) --end;
   return std::string(text.substr(0, end)) + "... (cut: the rest is not shown)";
 }
 

@@ -1,10 +1,10 @@
 #include "ui/display_width.h"
 
-#include <utf8proc.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include "core/utf8.h"
 
 namespace vn::ui {
 
@@ -36,7 +36,7 @@ std::size_t ColorSequenceLength(std::string_view text, std::size_t pos) {
 int DisplayWidth(std::string_view text) {
   int width = 0;
   std::size_t i = 0;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
 #ifdef __SSE2__
   // Table cells are mostly printable ASCII, one column a byte: 16 bytes are looked at a time
   // up to the first other one.
@@ -73,16 +73,14 @@ int DisplayWidth(std::string_view text) {
       ++i;
       continue;
     }
-    utf8proc_int32_t code = 0;
-    utf8proc_ssize_t n =
-        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
-    if (n <= 0) {  // a byte that is not valid UTF-8 shows as one replacement character
+    CodePoint point = DecodeUtf8(text, i);
+    if (!point.valid()) {  // a byte that is not valid UTF-8 shows as one replacement character
       ++width;
       ++i;
       continue;
     }
-    if (code >= 0xa0) width += utf8proc_charwidth(code);  // C1 controls take no column
-    i += static_cast<std::size_t>(n);
+    if (point.value >= 0xa0) width += CodePointColumns(point.value);  // C1 controls take none
+    i += point.length;
   }
   return width;
 }

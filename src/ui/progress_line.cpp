@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/utf8.h"
 #include "i18n/i18n.h"
 #include "ui/display_width.h"
 #include "ui/process_streams.h"
@@ -110,15 +111,7 @@ std::string CutToColumns(const std::string& text, int columns) {
   if (columns <= 0 || DisplayWidth(text) <= columns) return text;
   std::string cut;
   for (size_t i = 0; i < text.size();) {
-    size_t length = 1;
-    auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xf0) {
-      length = 4;
-    } else if (lead >= 0xe0) {
-      length = 3;
-    } else if (lead >= 0xc0) {
-      length = 2;
-    }
+    size_t length = DecodeUtf8(text, i).length;  // a byte that is no UTF-8 on its own
     std::string next = cut + text.substr(i, length);
     if (DisplayWidth(next) > columns) break;
     cut = std::move(next);

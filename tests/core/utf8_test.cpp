@@ -68,5 +68,31 @@ TEST(CountCodePointsTest, EachInvalidByteCountsOne) {
   EXPECT_EQ(CountCodePoints("\xe6\x97"), 2u);
 }
 
+TEST(Utf8BytesTest, LeadAndContinuationBytes) {
+  struct Case {
+    unsigned char byte;
+    std::size_t sequence_length;
+    bool continuation;
+  };
+  const Case cases[] = {
+      {0x00, 1, false}, {0x7F, 1, false}, {0x80, 0, true},  {0xBF, 0, true},  {0xC0, 0, false},
+      {0xC1, 0, false}, {0xC2, 2, false}, {0xDF, 2, false}, {0xE0, 3, false}, {0xEF, 3, false},
+      {0xF0, 4, false}, {0xF4, 4, false}, {0xF5, 0, false}, {0xFF, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(Utf8SequenceLength(c.byte), c.sequence_length);
+    EXPECT_EQ(IsUtf8Continuation(c.byte), c.continuation);
+  }
+}
+
+TEST(CodePointColumnsTest, NarrowWideAndCombining) {
+  EXPECT_EQ(CodePointColumns('a'), 1);
+  EXPECT_EQ(CodePointColumns(0xE9), 1);     // é
+  EXPECT_EQ(CodePointColumns(0x65E5), 2);   // 日
+  EXPECT_EQ(CodePointColumns(0x1F600), 2);  // an emoji
+  EXPECT_EQ(CodePointColumns(0x0301), 0);   // a combining acute accent
+}
+
 }  // namespace
 }  // namespace vn
