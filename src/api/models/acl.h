@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "api/models/json_members.h"
+
 namespace vn::api {
 
 /// The resource an ACL binding applies to.
@@ -11,6 +13,11 @@ struct ResourcePattern {
   std::string resource_type;
   std::string name;
   std::string pattern_type;
+
+  static constexpr auto kJsonFields =
+      std::tuple{Always("resource_type", &ResourcePattern::resource_type),
+                 Always("name", &ResourcePattern::name),
+                 Always("pattern_type", &ResourcePattern::pattern_type)};
 
   bool operator==(const ResourcePattern&) const = default;
 };
@@ -22,6 +29,12 @@ struct AccessControlEntry {
   std::string operation;
   std::string permission_type;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("principal", &AccessControlEntry::principal),
+                 Always("host", &AccessControlEntry::host),
+                 Always("operation", &AccessControlEntry::operation),
+                 Always("permission_type", &AccessControlEntry::permission_type)};
+
   bool operator==(const AccessControlEntry&) const = default;
 };
 
@@ -30,17 +43,13 @@ struct ACLBinding {
   ResourcePattern pattern;
   AccessControlEntry entry;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("pattern", &ACLBinding::pattern), Always("entry", &ACLBinding::entry)};
+
   bool operator==(const ACLBinding&) const = default;
 };
 
 /// The ACL list: the answer is an array of ACLBinding.
 using ACLsResponse = std::vector<ACLBinding>;
-
-void from_json(const nlohmann::json& json, ResourcePattern& pattern);
-void to_json(nlohmann::ordered_json& json, const ResourcePattern& pattern);
-void from_json(const nlohmann::json& json, AccessControlEntry& entry);
-void to_json(nlohmann::ordered_json& json, const AccessControlEntry& entry);
-void from_json(const nlohmann::json& json, ACLBinding& binding);
-void to_json(nlohmann::ordered_json& json, const ACLBinding& binding);
 
 }  // namespace vn::api

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/models/config_detail.h"
+#include "api/models/json_members.h"
 
 namespace vn::api {
 
@@ -14,6 +15,10 @@ struct Broker {
   std::string host;
   long long port = 0;
   std::string rack;
+
+  static constexpr auto kJsonFields =
+      std::tuple{Always("id", &Broker::id), Always("host", &Broker::host),
+                 Always("port", &Broker::port), UnlessEmpty("rack", &Broker::rack)};
 
   bool operator==(const Broker&) const = default;
 };
@@ -26,12 +31,12 @@ struct BrokerDetail {
   std::string rack;
   std::vector<ConfigDetail> configs;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("id", &BrokerDetail::id), Always("host", &BrokerDetail::host),
+                 Always("port", &BrokerDetail::port), UnlessEmpty("rack", &BrokerDetail::rack),
+                 UnlessEmpty("configs", &BrokerDetail::configs)};
+
   bool operator==(const BrokerDetail&) const = default;
 };
-
-void from_json(const nlohmann::json& json, Broker& broker);
-void to_json(nlohmann::ordered_json& json, const Broker& broker);
-void from_json(const nlohmann::json& json, BrokerDetail& broker);
-void to_json(nlohmann::ordered_json& json, const BrokerDetail& broker);
 
 }  // namespace vn::api

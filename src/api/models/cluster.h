@@ -7,6 +7,7 @@
 
 #include "api/models/broker.h"
 #include "api/models/config_detail.h"
+#include "api/models/json_members.h"
 
 namespace vn::api {
 
@@ -18,13 +19,15 @@ struct ClusterDetail {
   std::vector<Broker> brokers;
   std::vector<ConfigDetail> configs;
 
+  static constexpr auto kJsonFields = std::tuple{
+      UnlessEmpty("id", &ClusterDetail::id), UnlessEmpty("controller", &ClusterDetail::controller),
+      UnlessEmpty("brokers", &ClusterDetail::brokers),
+      UnlessEmpty("configs", &ClusterDetail::configs)};
+
   bool operator==(const ClusterDetail&) const = default;
 };
 
 /// The same answer read for its configuration (default parameters for brokers).
 using ClusterConfigs = ClusterDetail;
-
-void from_json(const nlohmann::json& json, ClusterDetail& cluster);
-void to_json(nlohmann::ordered_json& json, const ClusterDetail& cluster);
 
 }  // namespace vn::api

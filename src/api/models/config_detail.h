@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "api/models/json_members.h"
+
 namespace vn::api {
 
 /// One configuration parameter of a cluster, broker or topic (every member omitted when empty).
@@ -15,11 +17,16 @@ struct ConfigDetail {
   bool is_sensitive = false;
   bool is_read_only = false;
 
+  static constexpr auto kJsonFields =
+      std::tuple{UnlessEmpty("name", &ConfigDetail::name),
+                 UnlessEmpty("value", &ConfigDetail::value),
+                 UnlessEmpty("source", &ConfigDetail::source),
+                 UnlessEmpty("is_default", &ConfigDetail::is_default),
+                 UnlessEmpty("is_sensitive", &ConfigDetail::is_sensitive),
+                 UnlessEmpty("is_read_only", &ConfigDetail::is_read_only)};
+
   bool operator==(const ConfigDetail&) const = default;
 };
-
-void from_json(const nlohmann::json& json, ConfigDetail& config);
-void to_json(nlohmann::ordered_json& json, const ConfigDetail& config);
 
 /// A broker's configuration: the answer is an array of ConfigDetail.
 using BrokerConfigs = std::vector<ConfigDetail>;

@@ -32,49 +32,6 @@ const ConnMember* FindConnMember(std::string_view key) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& json, GeoReplicatorTopicDetail& topic) {
-  ReadMember(json, "origin_topic_name", topic.origin_topic_name);
-  ReadMember(json, "destination_topic_name", topic.destination_topic_name);
-}
-
-void to_json(nlohmann::ordered_json& json, const GeoReplicatorTopicDetail& topic) {
-  json = nlohmann::ordered_json::object();
-  WriteUnlessEmpty(json, "origin_topic_name", topic.origin_topic_name);
-  WriteUnlessEmpty(json, "destination_topic_name", topic.destination_topic_name);
-}
-
-void from_json(const nlohmann::json& json, GeoReplicatorDetail& replicator) {
-  ReadMember(json, "name", replicator.name);
-  ReadMember(json, "status", replicator.status);
-  ReadMember(json, "origin_bootstrap_servers", replicator.origin_bootstrap_servers);
-  ReadMember(json, "topics", replicator.topics);
-}
-
-void to_json(nlohmann::ordered_json& json, const GeoReplicatorDetail& replicator) {
-  json = nlohmann::ordered_json::object();
-  WriteUnlessEmpty(json, "name", replicator.name);
-  WriteUnlessEmpty(json, "status", replicator.status);
-  WriteUnlessEmpty(json, "origin_bootstrap_servers", replicator.origin_bootstrap_servers);
-  WriteUnlessEmpty(json, "topics", replicator.topics);
-}
-
-void from_json(const nlohmann::json& json, GeoClusterDetail& cluster) {
-  ReadMember(json, "name", cluster.name);
-  ReadMember(json, "id", cluster.id);
-  ReadMember(json, "api_address", cluster.api_address);
-  ReadMember(json, "skip_ssl_validation", cluster.skip_ssl_validation);
-  ReadMember(json, "georeplicators", cluster.georeplicators);
-}
-
-void to_json(nlohmann::ordered_json& json, const GeoClusterDetail& cluster) {
-  json = nlohmann::ordered_json::object();
-  WriteUnlessEmpty(json, "name", cluster.name);
-  WriteUnlessEmpty(json, "id", cluster.id);
-  WriteUnlessEmpty(json, "api_address", cluster.api_address);
-  WriteUnlessEmpty(json, "skip_ssl_validation", cluster.skip_ssl_validation);
-  WriteUnlessEmpty(json, "georeplicators", cluster.georeplicators);
-}
-
 void to_json(nlohmann::ordered_json& json, const GeoClusterAdd& add) {
   json = {{"name", add.name}, {"api_address", add.api_address}, {"api_key", add.api_key}};
   WriteUnlessEmpty(json, "skip_ssl_validation", add.skip_ssl_validation);

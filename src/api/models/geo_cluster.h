@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/models/json_members.h"
 #include "core/result.h"
 
 namespace vn::api {
@@ -13,6 +14,10 @@ namespace vn::api {
 struct GeoReplicatorTopicDetail {
   std::string origin_topic_name;
   std::string destination_topic_name;
+
+  static constexpr auto kJsonFields = std::tuple{
+      UnlessEmpty("origin_topic_name", &GeoReplicatorTopicDetail::origin_topic_name),
+      UnlessEmpty("destination_topic_name", &GeoReplicatorTopicDetail::destination_topic_name)};
 
   bool operator==(const GeoReplicatorTopicDetail&) const = default;
 };
@@ -24,6 +29,12 @@ struct GeoReplicatorDetail {
   std::string origin_bootstrap_servers;
   std::vector<GeoReplicatorTopicDetail> topics;
 
+  static constexpr auto kJsonFields = std::tuple{
+      UnlessEmpty("name", &GeoReplicatorDetail::name),
+      UnlessEmpty("status", &GeoReplicatorDetail::status),
+      UnlessEmpty("origin_bootstrap_servers", &GeoReplicatorDetail::origin_bootstrap_servers),
+      UnlessEmpty("topics", &GeoReplicatorDetail::topics)};
+
   bool operator==(const GeoReplicatorDetail&) const = default;
 };
 
@@ -34,6 +45,12 @@ struct GeoClusterDetail {
   std::string api_address;
   bool skip_ssl_validation = false;
   std::vector<GeoReplicatorDetail> georeplicators;
+
+  static constexpr auto kJsonFields = std::tuple{
+      UnlessEmpty("name", &GeoClusterDetail::name), UnlessEmpty("id", &GeoClusterDetail::id),
+      UnlessEmpty("api_address", &GeoClusterDetail::api_address),
+      UnlessEmpty("skip_ssl_validation", &GeoClusterDetail::skip_ssl_validation),
+      UnlessEmpty("georeplicators", &GeoClusterDetail::georeplicators)};
 
   bool operator==(const GeoClusterDetail&) const = default;
 };
@@ -74,12 +91,6 @@ struct GeoClusterAddConn {
   bool operator==(const GeoClusterAddConn&) const = default;
 };
 
-void from_json(const nlohmann::json& json, GeoReplicatorTopicDetail& topic);
-void to_json(nlohmann::ordered_json& json, const GeoReplicatorTopicDetail& topic);
-void from_json(const nlohmann::json& json, GeoReplicatorDetail& replicator);
-void to_json(nlohmann::ordered_json& json, const GeoReplicatorDetail& replicator);
-void from_json(const nlohmann::json& json, GeoClusterDetail& cluster);
-void to_json(nlohmann::ordered_json& json, const GeoClusterDetail& cluster);
 void to_json(nlohmann::ordered_json& json, const GeoClusterAdd& add);
 void to_json(nlohmann::ordered_json& json, const GeoClusterAddConn& add);
 

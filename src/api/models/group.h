@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "api/models/json_members.h"
+
 namespace vn::api {
 
 /// The consumer group list (`Groups` of the admin API, named apart from the operation): the
@@ -15,6 +17,9 @@ struct Assignment {
   std::string topic;
   long long partition = 0;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("topic", &Assignment::topic), Always("partition", &Assignment::partition)};
+
   bool operator==(const Assignment&) const = default;
 };
 
@@ -24,6 +29,11 @@ struct Member {
   std::string client_id;
   std::string host;
   std::vector<Assignment> assignments;
+
+  static constexpr auto kJsonFields =
+      std::tuple{UnlessEmpty("consumer_id", &Member::consumer_id),
+                 UnlessEmpty("client_id", &Member::client_id), UnlessEmpty("host", &Member::host),
+                 Always("assignments", &Member::assignments)};
 
   bool operator==(const Member&) const = default;
 };
@@ -35,6 +45,10 @@ struct Offset {
   long long current_offset = 0;
   long long end_offset = 0;
 
+  static constexpr auto kJsonFields = std::tuple{
+      Always("topic", &Offset::topic), Always("partition", &Offset::partition),
+      Always("current_offset", &Offset::current_offset), Always("end_offset", &Offset::end_offset)};
+
   bool operator==(const Offset&) const = default;
 };
 
@@ -44,6 +58,10 @@ struct GroupDetail {
   std::string state;
   std::vector<Member> members;
   std::vector<Offset> offsets;
+
+  static constexpr auto kJsonFields = std::tuple{
+      Always("group_id", &GroupDetail::group_id), Always("state", &GroupDetail::state),
+      Always("members", &GroupDetail::members), Always("offsets", &GroupDetail::offsets)};
 
   bool operator==(const GroupDetail&) const = default;
 };
@@ -55,6 +73,12 @@ struct GroupOffsetUpdate {
   std::string value;
   bool execute = false;
 
+  static constexpr auto kJsonFields =
+      std::tuple{UnlessEmpty("topic", &GroupOffsetUpdate::topic),
+                 UnlessEmpty("mode", &GroupOffsetUpdate::mode),
+                 UnlessEmpty("value", &GroupOffsetUpdate::value),
+                 UnlessEmpty("execute", &GroupOffsetUpdate::execute)};
+
   bool operator==(const GroupOffsetUpdate&) const = default;
 };
 
@@ -64,23 +88,14 @@ struct GroupOffsetResult {
   long long partition = 0;
   long long offset = 0;
 
+  static constexpr auto kJsonFields = std::tuple{Always("topic", &GroupOffsetResult::topic),
+                                                 Always("partition", &GroupOffsetResult::partition),
+                                                 Always("offset", &GroupOffsetResult::offset)};
+
   bool operator==(const GroupOffsetResult&) const = default;
 };
 
 /// The answer of an offset reset: an array of GroupOffsetResult.
 using GroupOffsetResults = std::vector<GroupOffsetResult>;
-
-void from_json(const nlohmann::json& json, Assignment& assignment);
-void to_json(nlohmann::ordered_json& json, const Assignment& assignment);
-void from_json(const nlohmann::json& json, Member& member);
-void to_json(nlohmann::ordered_json& json, const Member& member);
-void from_json(const nlohmann::json& json, Offset& offset);
-void to_json(nlohmann::ordered_json& json, const Offset& offset);
-void from_json(const nlohmann::json& json, GroupDetail& group);
-void to_json(nlohmann::ordered_json& json, const GroupDetail& group);
-void from_json(const nlohmann::json& json, GroupOffsetUpdate& update);
-void to_json(nlohmann::ordered_json& json, const GroupOffsetUpdate& update);
-void from_json(const nlohmann::json& json, GroupOffsetResult& result);
-void to_json(nlohmann::ordered_json& json, const GroupOffsetResult& result);
 
 }  // namespace vn::api

@@ -11,48 +11,6 @@ void from_json(const nlohmann::json& json, KafkauserListItem& item) {
   ReadMember(json, "authorization", item.authorization);
 }
 
-void from_json(const nlohmann::json& json, Resource& resource) {
-  ReadMember(json, "name", resource.name);
-  ReadMember(json, "patternType", resource.pattern_type);
-  ReadMember(json, "type", resource.type);
-}
-
-void to_json(nlohmann::ordered_json& json, const Resource& resource) {
-  json = {{"name", resource.name}, {"patternType", resource.pattern_type}, {"type", resource.type}};
-}
-
-void from_json(const nlohmann::json& json, Acl& acl) {
-  ReadMember(json, "host", acl.host);
-  ReadMember(json, "operation", acl.operation);
-  ReadMember(json, "operations", acl.operations);
-  Resource resource;
-  bool present = false;
-  if (json.is_object()) {
-    auto it = json.find("resource");
-    present = it != json.end() && !it->is_null();
-  }
-  ReadMember(json, "resource", resource);
-  if (present) acl.resource = std::move(resource);
-}
-
-void to_json(nlohmann::ordered_json& json, const Acl& acl) {
-  json = {{"host", acl.host}};
-  WriteUnlessEmpty(json, "operation", acl.operation);
-  WriteUnlessEmpty(json, "operations", acl.operations);
-  json["resource"] = acl.resource ? nlohmann::ordered_json(*acl.resource) : nullptr;
-}
-
-void from_json(const nlohmann::json& json, Authorization& authorization) {
-  ReadMember(json, "type", authorization.type);
-  ReadMember(json, "acls", authorization.acls);
-}
-
-void to_json(nlohmann::ordered_json& json, const Authorization& authorization) {
-  // An empty list is sent as such: it is how the last ACL of a user is withdrawn.
-  json = {{"type", authorization.type}, {"acls", nlohmann::ordered_json::array()}};
-  for (const Acl& acl : authorization.acls) json["acls"].push_back(acl);
-}
-
 void from_json(const nlohmann::json& json, Kafkauser& user) {
   ReadMember(json, "name", user.name);
   ReadMember(json, "authentication", user.authentication);

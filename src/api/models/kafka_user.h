@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/models/json_members.h"
 #include "core/result.h"
 
 namespace vn::api {
@@ -28,6 +29,10 @@ struct Resource {
   std::string pattern_type;
   std::string type;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("name", &Resource::name), Always("patternType", &Resource::pattern_type),
+                 Always("type", &Resource::type)};
+
   bool operator==(const Resource&) const = default;
 };
 
@@ -40,6 +45,11 @@ struct Acl {
   std::vector<std::string> operations;
   std::optional<Resource> resource;
 
+  // A missing resource is written as null.
+  static constexpr auto kJsonFields =
+      std::tuple{Always("host", &Acl::host), UnlessEmpty("operation", &Acl::operation),
+                 UnlessEmpty("operations", &Acl::operations), Always("resource", &Acl::resource)};
+
   bool operator==(const Acl&) const = default;
 };
 
@@ -48,6 +58,10 @@ struct Acl {
 struct Authorization {
   std::string type;
   std::vector<Acl> acls;
+
+  // An empty ACL list is sent as such: it is how the last ACL of a user is withdrawn.
+  static constexpr auto kJsonFields =
+      std::tuple{Always("type", &Authorization::type), Always("acls", &Authorization::acls)};
 
   bool operator==(const Authorization&) const = default;
 };
@@ -89,12 +103,6 @@ struct KafkauserPatch {
 };
 
 void from_json(const nlohmann::json& json, KafkauserListItem& item);
-void from_json(const nlohmann::json& json, Resource& resource);
-void to_json(nlohmann::ordered_json& json, const Resource& resource);
-void from_json(const nlohmann::json& json, Acl& acl);
-void to_json(nlohmann::ordered_json& json, const Acl& acl);
-void from_json(const nlohmann::json& json, Authorization& authorization);
-void to_json(nlohmann::ordered_json& json, const Authorization& authorization);
 void from_json(const nlohmann::json& json, Kafkauser& user);
 void to_json(nlohmann::ordered_json& json, const KafkauserWithConfig& user);
 void to_json(nlohmann::ordered_json& json, const KafkauserPatch& patch);

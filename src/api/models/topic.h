@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/models/config_detail.h"
+#include "api/models/json_members.h"
 
 namespace vn::api {
 
@@ -12,6 +13,9 @@ namespace vn::api {
 struct TopicStatus {
   std::string state;
   std::string message;
+
+  static constexpr auto kJsonFields = std::tuple{Always("state", &TopicStatus::state),
+                                                 UnlessEmpty("message", &TopicStatus::message)};
 
   bool operator==(const TopicStatus&) const = default;
 };
@@ -22,6 +26,11 @@ struct TopicInfo {
   long long partition_count = 0;
   long long replication_factor = 0;
   TopicStatus status;
+
+  static constexpr auto kJsonFields = std::tuple{
+      Always("name", &TopicInfo::name), Always("partition_count", &TopicInfo::partition_count),
+      Always("replication_factor", &TopicInfo::replication_factor),
+      Always("status", &TopicInfo::status)};
 
   bool operator==(const TopicInfo&) const = default;
 };
@@ -48,6 +57,15 @@ struct PartitionSummary {
     return operator_based ? in_sync_replicas : inSyncReplicas;
   }
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("topic_name", &PartitionSummary::topic_name),
+                 Always("partition_id", &PartitionSummary::partition_id),
+                 Always("leader", &PartitionSummary::leader),
+                 Always("replicas", &PartitionSummary::replicas),
+                 Always("inSyncReplicas", &PartitionSummary::inSyncReplicas),
+                 Always("id", &PartitionSummary::id),
+                 Always("in_sync_replicas", &PartitionSummary::in_sync_replicas)};
+
   bool operator==(const PartitionSummary&) const = default;
 };
 
@@ -61,16 +79,15 @@ struct TopicDetail {
   std::vector<PartitionSummary> partition_summaries;
   std::vector<ConfigDetail> configs;
 
+  static constexpr auto kJsonFields =
+      std::tuple{Always("name", &TopicDetail::name),
+                 UnlessEmpty("is_internal", &TopicDetail::is_internal),
+                 UnlessEmpty("partition_count", &TopicDetail::partition_count),
+                 UnlessEmpty("replication_factor", &TopicDetail::replication_factor),
+                 UnlessEmpty("partition_summaries", &TopicDetail::partition_summaries),
+                 UnlessEmpty("configs", &TopicDetail::configs)};
+
   bool operator==(const TopicDetail&) const = default;
 };
-
-void from_json(const nlohmann::json& json, TopicStatus& status);
-void to_json(nlohmann::ordered_json& json, const TopicStatus& status);
-void from_json(const nlohmann::json& json, TopicInfo& topic);
-void to_json(nlohmann::ordered_json& json, const TopicInfo& topic);
-void from_json(const nlohmann::json& json, PartitionSummary& partition);
-void to_json(nlohmann::ordered_json& json, const PartitionSummary& partition);
-void from_json(const nlohmann::json& json, TopicDetail& topic);
-void to_json(nlohmann::ordered_json& json, const TopicDetail& topic);
 
 }  // namespace vn::api
