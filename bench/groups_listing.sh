@@ -5,17 +5,20 @@
 # with /usr/bin/time -v. Targets: within 1.5x of curl; peak RSS at most the base (13 MiB) plus
 # the answer.
 #
-# Usage: bench/groups_listing.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
+# Usage: bench/groups_listing.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
+# (BUILD_DIR holds kubectl-vn and bench/, default build; a baseline build's kubectl-vn runs
+# beside it in the same comparison)
 # Environment: VN_BENCH_GROUPS (group counts, default "100000 1000000"), VN_BENCH_PER_PAGE
 # (default 1000), VN_BENCH_RUNS (hyperfine runs, default 10).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=$(cd "${1:-build}" && pwd)
+baseline=${2:+$(cd "$2" && pwd)}
 counts=${VN_BENCH_GROUPS:-100000 1000000}
 per_page=${VN_BENCH_PER_PAGE:-1000}
 runs=${VN_BENCH_RUNS:-10}
-need_tools hyperfine curl python3 /usr/bin/time "$build/kubectl-vn" "$build/bench/vn_bench_groups_server"
+need_tools hyperfine cc curl python3 /usr/bin/time "$build/kubectl-vn" "$build/bench/vn_bench_groups_server"
 
 work=$(mktemp -d)
 server=

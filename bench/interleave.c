@@ -1,7 +1,8 @@
 // Times commands run interleaved: every round runs each command once, in a fresh random order,
 // so that a machine whose speed drifts during the measurement slows all of them alike (hyperfine
 // runs one command's runs in a block, and blocks run minutes apart). Prints each command's
-// median wall time in milliseconds, one per line, in the order given.
+// median wall time in milliseconds and its first and third quartiles, one command per line
+// ("MEDIAN Q1 Q3"), in the order given.
 //
 // Usage: interleave ROUNDS PROGRAM ARGS... [";;" PROGRAM ARGS...]...
 // Output and errors of the commands go to /dev/null.
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   }
   for (int c = 0; c < count; ++c) {
     qsort(times[c], (size_t)rounds, sizeof(double), CompareDoubles);
-    printf("%.3f\n", times[c][rounds / 2]);
+    printf("%.3f %.3f %.3f\n", times[c][rounds / 2], times[c][rounds / 4],
+           times[c][(3 * rounds) / 4]);
   }
   return 0;
 }

@@ -5,16 +5,19 @@
 # `curl -s`: medians side by side with hyperfine, peak memory with /usr/bin/time -v.
 # Targets: within 1.5x of curl; peak RSS at most the base (13 MiB) plus the answer.
 #
-# Usage: bench/kafka_users.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
+# Usage: bench/kafka_users.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
+# (BUILD_DIR holds kubectl-vn and bench/, default build; a baseline build's kubectl-vn runs
+# beside it in the same comparison)
 # Environment: VN_BENCH_USERS (user counts, default "100000 1000000"), VN_BENCH_RUNS (hyperfine
 # runs, default 10).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=$(cd "${1:-build}" && pwd)
+baseline=${2:+$(cd "$2" && pwd)}
 counts=${VN_BENCH_USERS:-100000 1000000}
 runs=${VN_BENCH_RUNS:-10}
-need_tools hyperfine curl python3 /usr/bin/time "$build/kubectl-vn" "$build/bench/vn_bench_file_server"
+need_tools hyperfine cc curl python3 /usr/bin/time "$build/kubectl-vn" "$build/bench/vn_bench_file_server"
 
 work=$(mktemp -d)
 server=
@@ -51,10 +54,10 @@ PY
     api="http://127.0.0.1:$port"
     # The Kafka user commands refuse SCRAM users: an OIDC user whose token does not expire.
     home="$work/home"
-    mkdir -p "$home/plugins/varnis" "$work/bin"
+    mkdir -p "$home/plugins/varnis"
     printf '{"auth-type":"device-oidc","access-token":"t","refresh-token":"r","expiry":"0001-01-01T00:00:00Z","endpoints":{"api-url":"%s"}}\n' \
       "$api" >"$home/plugins/varnis/config.json"
-    ln -sf "$build/kubectl-vn" "$work/bin/kubectl-vn"
+    link_plugins
 
     plugin="env HOME=$home ORBCTL_HOME=$home NIMBRA_COLOR=false $work/bin/kubectl-vn kafka-users"
     # Every user is shown: the table has a header and an "OK" line more.

@@ -16,15 +16,26 @@ start_server() {
   port=$(cat "$work/port")
 }
 
+# $work/bin/kubectl-vn linked to the built plug-in, and $work/base/kubectl-vn to the baseline's
+# when $baseline (a second build directory) is set.
+link_plugins() {
+  mkdir -p "$work/bin"
+  ln -sf "$build/kubectl-vn" "$work/bin/kubectl-vn"
+  if [[ -n ${baseline:-} ]]; then
+    mkdir -p "$work/base"
+    ln -sf "$baseline/kubectl-vn" "$work/base/kubectl-vn"
+  fi
+}
+
 # A plug-in home in $work/home initialised as a SCRAM user for the admin API $1 (and the schema
-# registry $2, when given), and $work/bin/kubectl-vn linked to the built plug-in; sets $home.
+# registry $2, when given), and the plug-ins linked (link_plugins); sets $home.
 make_plugin_home() {
   home="$work/home"
-  mkdir -p "$home/plugins/varnis" "$work/bin"
+  mkdir -p "$home/plugins/varnis"
   local registry=${2:+,\"schema-reg-url\":\"$2\"}
   printf '{"auth-type":"scram-sha-512","authentication":"dXNlcjpwYXNz","endpoints":{"api-url":"%s"%s}}\n' \
     "$1" "$registry" >"$home/plugins/varnis/config.json"
-  ln -sf "$build/kubectl-vn" "$work/bin/kubectl-vn"
+  link_plugins
 }
 
 # Fails unless command $1 prints $2 lines and command $3 prints $4 lines.
@@ -47,36 +58,60 @@ peak_kb() {
 # answer once.
 base_kb=13312
 
-# Times each "NAME=COMMAND" given after the first two arguments side by side with hyperfine
-# ($runs runs), the first being curl's fetch of the same answers, then measures each one's peak
-# RSS, and prints for each its median, its ratio to curl's and its peak RSS against the bound
-# (BOUND_KB: "flat" for output printed as it arrives, else the answer's size in bytes is added
-# to the base). Usage: compare_listing LABEL ANSWER_BYTES NAME=COMMAND...
+# Times each "NAME=COMMAND" given after the first two arguments side by side, the first being
+# curl's fetch of the same answers: with hyperfine ($runs runs, each command's in one block), and
+# interleaved (bench/interleave.c: every round runs each command once, in a random order, so a
+# machine whose load drifts slows all of them alike; each command runs under bash -c, whose own
+# start, timed in the same rounds, is taken off). With $baseline set, every command of the plug-in
+# runs also with the baseline's build ("NAME (baseline)"). Then measures each one's peak RSS (the
+# largest of three runs), and prints for each its medians, the interleaved quartiles, its ratio to
+# curl's (interleaved) and its peak RSS against the bound (BOUND_KB: "flat" for output printed as
+# it arrives, else the answer's size in bytes is added to the base). The verdict takes the
+# interleaved ratio. Usage: compare_listing LABEL ANSWER_BYTES NAME=COMMAND...
 compare_listing() {
   local label=$1 answer=$2
   shift 2
   local args=() names=() cmds=() spec
   for spec; do
     names+=("${spec%%=*}") cmds+=("${spec#*=}")
-    args+=(-n "${spec%%=*}" "${spec#*=}")
+    if [[ -n ${baseline:-} && ${spec#*=} == *"$work/bin/kubectl-vn"* ]]; then
+      names+=("${spec%%=*} (baseline)") cmds+=("${spec#*=}")
+      cmds[-1]=${cmds[-1]//"$work/bin/kubectl-vn"/"$work/base/kubectl-vn"}
+    fi
   done
-  hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" "${args[@]}" >/dev/null
-  : >"$work/rss.txt"
-  local i
+  local i interleaved=() shell
+  shell=$(command -v bash)
   for i in "${!cmds[@]}"; do
-    # shellcheck disable=SC2086
-    printf '%s\t%s\n' "${names[$i]}" "$(peak_kb bash -c "${cmds[$i]}")" >>"$work/rss.txt"
+    args+=(-n "${names[$i]}" "${cmds[$i]}")
+    interleaved+=("$shell" -c "${cmds[$i]}" ";;")
   done
-  python3 - "$label" "$answer" "$base_kb" "$work/times.json" "$work/rss.txt" <<'PY'
+  interleaved+=("$shell" -c :)
+  [[ -x $work/interleave ]] || cc -O2 -o "$work/interleave" "$(dirname "${BASH_SOURCE[0]}")/interleave.c"
+  hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" "${args[@]}" >/dev/null
+  "$work/interleave" "$runs" "${interleaved[@]}" >"$work/interleaved.txt"
+  : >"$work/rss.txt"
+  for i in "${!cmds[@]}"; do
+    local peak=0 kb _
+    for _ in 1 2 3; do
+      kb=$(peak_kb bash -c "${cmds[$i]}")
+      ((kb > peak)) && peak=$kb
+    done
+    printf '%s\t%s\n' "${names[$i]}" "$peak" >>"$work/rss.txt"
+  done
+  python3 - "$label" "$answer" "$base_kb" "$work/times.json" "$work/rss.txt" \
+    "$work/interleaved.txt" <<'PY'
 import json, sys
 label, answer, base = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 results = json.load(open(sys.argv[4]))["results"]
 rss = [line.rstrip("\n").split("\t") for line in open(sys.argv[5])]
-curl = results[0]["median"]
+rounds = [[float(x) for x in line.split()] for line in open(sys.argv[6])]
+shell = rounds.pop()[0]  # bash -c's own start
+curl = rounds[0][0] - shell
 print(f"\n{label}: answer {answer / 1e6:.1f} MB; bound {base} KiB + answer = {base + answer // 1024} KiB")
-print(f"{'command':<44}{'median ms':>10}{'/ curl':>8}{'peak RSS KiB':>14}  verdict (1.5x curl, RSS)")
-for r, (name, kb) in zip(results, rss):
-    ratio = r["median"] / curl
+print(f"{'command':<44}{'hyperfine':>10}{'interleaved':>12}{'q1-q3 ms':>14}{'/ curl':>7}"
+      f"{'peak RSS KiB':>13}  verdict (1.5x curl, RSS)")
+for r, (name, kb), (median, q1, q3) in zip(results, rss, rounds):
+    ratio = (median - shell) / curl
     kb = int(kb)
     if r is results[0]:
         verdict = ""
@@ -85,6 +120,10 @@ for r, (name, kb) in zip(results, rss):
         bound = base + (0 if flat else answer // 1024)
         verdict = "met" if ratio <= 1.5 and kb <= bound else "NOT met"
         verdict += f" (bound {bound} KiB{', flat' if flat else ''})"
-    print(f"{name:<44}{r['median'] * 1000:>10.1f}{ratio:>8.2f}{kb:>14}  {verdict}")
+    spread = f"{q1 - shell:.1f}-{q3 - shell:.1f}"
+    print(f"{name:<44}{r['median'] * 1000:>10.1f}{median - shell:>12.1f}{spread:>14}{ratio:>7.2f}"
+          f"{kb:>13}  {verdict}")
+print(f"(bash -c start taken off the interleaved medians: {shell:.1f} ms; load: "
+      f"{open('/proc/loadavg').read().split()[0]})")
 PY
 }

@@ -94,7 +94,7 @@ python3 - "$work/times.json" "$work/rss.txt" "$work/interleaved.txt" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 rss = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
-interleaved = dict(zip(times, (float(line) for line in open(sys.argv[3]))))
+interleaved = dict(zip(times, (float(line.split()[0]) for line in open(sys.argv[3]))))
 floor = {"mean": times["C program"]["mean"] * 1000, "median": times["C program"]["median"] * 1000,
          "interleaved": interleaved["C program"]}
 print()

@@ -7,16 +7,19 @@
 # Targets: the table and --json within 1.5x of curl -s; the table's peak RSS at most the base
 # (13 MiB) plus the answer, --json's flat (the base).
 #
-# Usage: bench/topics_table.sh [BUILD_DIR]   (BUILD_DIR holds kubectl-vn and bench/; default build)
+# Usage: bench/topics_table.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
+# (BUILD_DIR holds kubectl-vn and bench/, default build; a baseline build's kubectl-vn runs
+# beside it in the same comparison)
 # Environment: VN_BENCH_TOPICS (topic counts, default "100000 1000000"), VN_BENCH_RUNS
 # (hyperfine runs, default 10).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=$(cd "${1:-build}" && pwd)
+baseline=${2:+$(cd "$2" && pwd)}
 counts=${VN_BENCH_TOPICS:-100000 1000000}
 runs=${VN_BENCH_RUNS:-10}
-need_tools hyperfine jq column curl python3 /usr/bin/time "$build/kubectl-vn" \
+need_tools hyperfine cc jq column curl python3 /usr/bin/time "$build/kubectl-vn" \
   "$build/bench/vn_bench_file_server"
 
 work=$(mktemp -d)
