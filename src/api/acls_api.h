@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "api/acl_list.h"
 #include "api/api_client.h"
 #include "api/models/acl.h"
 #include "api/operation.h"
 #include "core/result.h"
+#include "rest/request.h"
 
 namespace vn::api {
 
@@ -25,5 +27,16 @@ struct ACLFilter {
 /// json).
 Result<Answer<ACLsResponse>> ACLs(const APIClient& api, bool json, const ACLFilter& filter,
                                   long long page);
+
+/// ACLs with json: the answer's body handed to `sink` piece by piece as it arrives (only a
+/// successful answer's: a refusal is reported as by ACLs).
+Status StreamACLsJson(const APIClient& api, const ACLFilter& filter, long long page,
+                      rest::BodySink sink);
+
+/// ACLs without json: each binding of one page handed to `visit` as the answer arrives, so a page
+/// of many thousand bindings is never held whole. On a decoding failure `visit` may already have
+/// seen the bindings before it. Gives the page count from the answer's Link header.
+Result<long long> VisitACLs(const APIClient& api, const ACLFilter& filter, long long page,
+                            const ACLVisitor& visit);
 
 }  // namespace vn::api

@@ -9,7 +9,6 @@
 #include "api/rest_error.h"
 #include "api/topic_list_scanner.h"
 #include "core/env.h"
-#include "log/trace_printer.h"
 #include "rest/client.h"
 #include "rest/limits.h"
 #include "rest/request.h"
@@ -309,23 +308,7 @@ Result<long long> VisitTopics(const APIClient& api, bool include_internal,
                               const std::string& filter, long long page,
                               const TopicVisitor& visit) {
   TopicListStream stream(visit, rest::LimitsFrom(ProcessEnvironment()).answer_bytes);
-  rest::Request request = TopicsRequest(api, false, include_internal, filter, page);
-  // A traced answer is shown whole, so it is held whole; any other is read as it arrives.
-  bool traced = !trace::CurrentPrinter()->Discards();
-  if (!traced) request.BodyTo([&stream](std::string_view piece) { return stream.Feed(piece); });
-  std::string body;
-  ErrorResponseBody error_body;
-  rest::Outcome outcome =
-      api.GetClient().Do(request, rest::Target::Bytes(body), rest::Target::Into(error_body));
-  if (Status status = detail::Outcome(outcome, error_body); !status) return Fail(status.error());
-  if (traced) {
-    if (Status fed = stream.Feed(body); !fed) return Fail(fed.error());
-    body = std::string();
-  }
-  if (Status decoded = stream.Finish(outcome.status_code()); !decoded) {
-    return Fail(decoded.error());
-  }
-  return outcome.response ? TotalPages(outcome.response->header) : 1;
+  return StreamList(api, TopicsRequest(api, false, include_internal, filter, page), stream);
 }
 
 Result<Answer<TopicList>> Topics(const APIClient& api, bool include_internal,

@@ -255,22 +255,24 @@ Outcome Client::Do(const Request& request, const Target& result, const Target& e
     response.body.clear();
     return outcome;
   }
-  if (AllSpace(response.body)) {
-    if (code != 204) outcome.error = Error("empty response body");
-    return outcome;
+  if (Status decoded = DecodeBody(code, response.body, result); !decoded) {
+    outcome.error = decoded.error();
   }
-  Result<nlohmann::json> decoded =
-      IsJSON(response.body) ? ParseFirstJsonValue(response.body) : YamlToJson(response.body);
-  if (!decoded) {
-    if (decoded.error().message == "EOF") {
-      if (code != 204) outcome.error = Error("empty response body");
-    } else {
-      outcome.error = decoded.error();
-    }
-    return outcome;
-  }
-  if (Status status = result.decoder()(*decoded); !status) outcome.error = status.error();
   return outcome;
+}
+
+Status DecodeBody(int status_code, const std::string& body, const Target& result) {
+  if (AllSpace(body)) {
+    if (status_code != 204) return Fail("empty response body");
+    return {};
+  }
+  Result<nlohmann::json> decoded = IsJSON(body) ? ParseFirstJsonValue(body) : YamlToJson(body);
+  if (!decoded) {
+    if (decoded.error().message != "EOF") return Fail(decoded.error());
+    if (status_code != 204) return Fail("empty response body");
+    return {};
+  }
+  return result.decoder()(*decoded);
 }
 
 }  // namespace vn::rest

@@ -83,6 +83,10 @@ bool IsJSON(std::string_view body, std::size_t peek_size = 1024);
 /// The first YAML document as JSON (plain scalars typed as null, booleans and numbers where they
 /// read so); fails with "EOF" when the text holds no document.
 Result<nlohmann::json> YamlToJson(std::string_view text);
+/// Decodes a successful answer's body into `result` (a decoding target) as Client::Do does: JSON
+/// (its first value) or YAML; a body of white space only is "empty response body" unless the
+/// status is 204.
+Status DecodeBody(int status_code, const std::string& body, const Target& result);
 
 /// Sends requests with default headers and decodes the answers.
 class Client {

@@ -1,7 +1,7 @@
 // Listings of 1,000,000 entries stay in proportion: a table's peak memory is at most the
 // process's base (the same listing of an empty answer) plus the answer once, and an answer
-// printed as it arrives (topics --json) keeps the base. Normal build only (the sanitizer's
-// shadow memory would be measured).
+// printed as it arrives (topics --json, acls --json) keeps the base. Normal build only (the
+// sanitizer's shadow memory would be measured).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,7 +64,7 @@ struct Peaks {
 };
 
 Peaks Measure(const std::vector<std::string>& args, const std::string& path,
-              const FakeResponse& answer, bool oidc = false) {
+              const FakeResponse& answer, bool oidc = false, const std::string& extra = "") {
   Peaks peaks{};
   for (bool empty : {true, false}) {
     FakeHttpServer server;
@@ -75,7 +75,7 @@ Peaks Measure(const std::vector<std::string>& args, const std::string& path,
                      R"("expiry":"0001-01-01T00:00:00Z","endpoints":{"api-url":")" +
                          server.url() + R"("}})");
     } else {
-      home.WriteScramConfig(server.url());
+      home.WriteScramConfig(server.url(), extra);
     }
     server.On("GET", path, empty ? FakeResponse{200, "[]"} : answer);
     MeasuredRun run = RunMeasured(home, args);
@@ -105,6 +105,26 @@ TEST(ListingMemoryTest, KafkaUserTableHoldsAtMostTheAnswerOnce) {
   const std::size_t answer = 1 + kEntries * (User(0).size() + 1);
   Peaks peaks = Measure({"kafka-users"}, "/strimzi/kafkauser", Entries(kEntries, User), true);
   EXPECT_LE(peaks.listing_kib, peaks.base_kib + static_cast<long>(answer / 1024));
+}
+
+std::string Binding(std::size_t i) {
+  return Numbered(R"({"pattern":{"resource_type":"topic","name":"orders.events.region-%07zu",)"
+                  R"("pattern_type":"literal"},"entry":{"principal":"User:app-%02zu","host":"*",)"
+                  R"("operation":"Read","permission_type":"allow"}})",
+                  i);
+}
+
+TEST(ListingMemoryTest, ACLTableHoldsAtMostTheAnswerOnce) {
+  const std::size_t answer = 1 + kEntries * (Binding(0).size() + 1);
+  Peaks peaks = Measure({"acls"}, "/admin/acls", Entries(kEntries, Binding), false,
+                        "  \"operator-based\": true,\n");
+  EXPECT_LE(peaks.listing_kib, peaks.base_kib + static_cast<long>(answer / 1024));
+}
+
+TEST(ListingMemoryTest, ACLJsonIsFlat) {
+  Peaks peaks = Measure({"acls", "--json"}, "/admin/acls", Entries(kEntries, Binding), false,
+                        "  \"operator-based\": true,\n");
+  EXPECT_LE(peaks.listing_kib, peaks.base_kib + 4096);
 }
 
 TEST(ListingMemoryTest, SchemaTableHoldsAtMostTheAnswersOnce) {

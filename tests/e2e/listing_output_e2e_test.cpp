@@ -87,6 +87,34 @@ std::string KafkaUserList(std::size_t count) {
   return body + "]";
 }
 
+// An ACL list of `count` bindings cycling through the names and shapes: null bindings and
+// records, members left out, given twice, null, and members the program does not read.
+std::string ACLList(std::size_t count) {
+  const char* operations[] = {"Read", "Write", "", "All"};
+  std::string body = "[";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) body += ",";
+    if (i % 83 == 6) {
+      body += "null";
+      continue;
+    }
+    std::string pattern =
+        i % 29 == 3
+            ? "null"
+            : "{\"resource_type\":\"" + std::string(i % 2 ? "topic" : "group") + "\",\"name\":\"" +
+                  Name(i) + "\"" + (i % 11 == 4 ? std::string() : ",\"pattern_type\":\"literal\"") +
+                  (i % 13 == 5 ? ",\"name\":null" : "") + "}";
+    std::string entry = "{\"principal\":\"User:" + Name(i + 2) +
+                        "\",\"host\":" + (i % 7 == 1 ? std::string("null") : "\"*\"") +
+                        ",\"operation\":\"" + operations[i % 4] + "\",\"permission_type\":\"" +
+                        (i % 5 ? "allow" : "deny") + "\",\"extra\":[1,{\"a\":null},\"x\"]}";
+    body += i % 17 == 8 ? "{\"entry\":" + entry + ",\"pattern\":" + pattern + "}"
+                        : "{\"pattern\":" + pattern + ",\"entry\":" + entry + "}";
+    if (i % 23 == 9) body.insert(body.size() - 1, ",\"pattern\":{\"name\":\"again\"}");
+  }
+  return body + "]";
+}
+
 std::string ArtifactPage(std::size_t from, std::size_t count, std::size_t total) {
   const char* states[] = {"ENABLED", "DISABLED", "DEPRECATED"};
   const char* dates[] = {"2023-05-04T10:15:30+0000", "2023-05-04T10:15:30+02:00", "", "garbage"};
@@ -109,9 +137,10 @@ std::string GroupPage(std::size_t from, std::size_t count) {
   return body + "]";
 }
 
-// `entry` inserted into a list before the first entry that begins after byte `at`.
-std::string WithEntry(std::string list, std::size_t at, const std::string& entry) {
-  std::size_t place = list.find(",{\"name\"", at);
+// `entry` inserted into a list before the first entry that begins after byte `at` (with `start`).
+std::string WithEntry(std::string list, std::size_t at, const std::string& entry,
+                      const std::string& start = ",{\"name\"") {
+  std::size_t place = list.find(start, at);
   return list.insert(place + 1, entry + ",");
 }
 
@@ -131,6 +160,7 @@ struct Case {
   bool registry = false;
   std::string stdin_text;
   std::map<std::string, std::string> env;
+  bool operator_based = false;
 };
 
 std::vector<Case> Cases() {
@@ -141,6 +171,9 @@ std::vector<Case> Cases() {
     return [body](FakeHttpServer& s) {
       s.On("GET", "/strimzi/kafkauser", FakeResponse{200, body});
     };
+  };
+  auto acls = [](std::string body) {
+    return [body](FakeHttpServer& s) { s.On("GET", "/admin/acls", FakeResponse{200, body}); };
   };
   std::vector<Case> cases = {
       {"topics_small", {"topics"}, topics(TopicList(40))},
@@ -206,6 +239,50 @@ std::vector<Case> Cases() {
        true,
        "",
        {{"TZ", "UTC0"}}},
+      {"acls", {"acls"}, acls(ACLList(2500)), false, false, "", {}, true},
+      {"acls_colored",
+       {"acls"},
+       acls(ACLList(40)),
+       false,
+       false,
+       "",
+       {{"NIMBRA_COLOR", "true"}},
+       true},
+      {"acls_json", {"acls", "--json"}, acls(ACLList(60)), false, false, "", {}, true},
+      {"acls_empty", {"acls"}, acls("[]"), false, false, "", {}, true},
+      {"acls_null", {"acls"}, acls("null"), false, false, "", {}, true},
+      {"acls_blank", {"acls"}, acls(" \n"), false, false, "", {}, true},
+      {"acls_syntax_error",
+       {"acls"},
+       acls(ACLList(2000).substr(0, 150000) + "\n  x]"),
+       false,
+       false,
+       "",
+       {},
+       true},
+      {"acls_type_error",
+       {"acls"},
+       acls(WithEntry(ACLList(2500), 200000, "{\"entry\":{\"host\":7}}", ",{\"pattern\"")),
+       false,
+       false,
+       "",
+       {},
+       true},
+      {"acls_trailing", {"acls"}, acls(ACLList(30) + " trailing"), false, false, "", {}, true},
+      {"acls_cut", {"acls"}, acls(ACLList(2500).substr(0, 300000)), false, false, "", {}, true},
+      {"acls_pages",
+       {"acls"},
+       [](FakeHttpServer& s) {
+         s.On("GET", "/admin/acls", [](const RecordedRequest& request) {
+           bool first = request.query.find("page=1") != std::string::npos;
+           return Paged(first ? ACLList(50) : ACLList(7), "/admin/acls", 2);
+         });
+       },
+       false,
+       false,
+       "y\n",
+       {},
+       true},
       {"groups",
        {"groups"},
        [](FakeHttpServer& s) {
@@ -243,7 +320,7 @@ TEST(ListingOutputTest, OutputsAreThoseRecorded) {
                          server.url() + R"(","schema-reg-url":")" + server.url() +
                          R"(/registry"}})");
     } else {
-      home.WriteScramConfig(server.url());
+      home.WriteScramConfig(server.url(), c.operator_based ? "  \"operator-based\": true,\n" : "");
     }
     c.serve(server);
     RunResult run = home.Run(c.args, c.stdin_text, c.env);

@@ -1,9 +1,12 @@
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/acls_api.h"
 #include "commands/acls/acls_commands.h"
 #include "commands/common/page_loop.h"
 #include "i18n/i18n.h"
+#include "ui/process_streams.h"
 
 namespace vn::commands {
 
@@ -35,6 +38,41 @@ std::optional<api::ACLFilter> ResourceFilter(const config::Config& config) {
   return filter;
 }
 
+// Fetches one page into the table as it arrives (the table keeps the rows packed and prints them
+// when the page is complete); with json the answer goes out as it arrives.
+Result<ListingPage> FetchPage(CommandEnv& env, bool json, const api::ACLFilter& filter,
+                              long long page) {
+  ListingPage listing;
+  if (json) {
+    Status streamed =
+        api::StreamACLsJson(env.api(), filter, page, [&env](std::string_view piece) -> Status {
+          ui::WriteRaw(env.ui.Writer(), piece);
+          // A reader that went away ends the download.
+          if (env.ui.OutputFailed()) return Fail("write: standard output");
+          return {};
+        });
+    if (!streamed) return Fail(streamed.error());
+    listing.json = std::string();  // PrintJson only ends the answer with its line break
+    return listing;
+  }
+  auto table = std::make_shared<ui::Table>(env.ui.Table(
+      {T("ACL_RESOURCE_TYPE"), T("ACL_RESOURCE_NAME"), T("ACL_PATTERN_TYPE"), T("ACL_PRINCIPAL"),
+       T("ACL_HOST"), T("ACL_OPERATION"), T("ACL_PERMISSION_TYPE")}));
+  std::size_t rows = 0;
+  Result<long long> pages = api::VisitACLs(env.api(), filter, page, [&](api::ACLBinding&& binding) {
+    table->Add({binding.pattern.resource_type, ui::TableContentHeaderColor(binding.pattern.name),
+                binding.pattern.pattern_type, binding.entry.principal, binding.entry.host,
+                binding.entry.operation, binding.entry.permission_type});
+    ++rows;
+  });
+  if (!pages) return Fail(pages.error());
+  listing.empty = rows == 0;
+  listing.pages = *pages;
+  listing.entries = rows;
+  listing.print = [table] { table->Print(); };
+  return listing;
+}
+
 }  // namespace
 
 Status AclsCmd(CommandEnv& env) {
@@ -46,21 +84,8 @@ Status AclsCmd(CommandEnv& env) {
   if (!filter) return Fail(T("ACLS_MULTIPLE_RESOURCE_TYPE_FILTER_ERROR"));
   if (config->Match) filter->resource_pattern_type = "match";
   filter->principal = config->Principal;
-  return RunListing<api::ACLsResponse>(
-      env.ui, config->Json, T("NO_ACLS"),
-      [&](long long page) { return api::ACLs(env.api(), config->Json, *filter, page); },
-      [&](api::ACLsResponse& bindings, long long) {
-        ui::Table table = env.ui.Table({T("ACL_RESOURCE_TYPE"), T("ACL_RESOURCE_NAME"),
-                                        T("ACL_PATTERN_TYPE"), T("ACL_PRINCIPAL"), T("ACL_HOST"),
-                                        T("ACL_OPERATION"), T("ACL_PERMISSION_TYPE")});
-        for (const api::ACLBinding& binding : bindings) {
-          table.Add({binding.pattern.resource_type,
-                     ui::TableContentHeaderColor(binding.pattern.name),
-                     binding.pattern.pattern_type, binding.entry.principal, binding.entry.host,
-                     binding.entry.operation, binding.entry.permission_type});
-        }
-        table.Print();
-      });
+  return RunPageLoop(env.ui, T("NO_ACLS"),
+                     [&](long long page) { return FetchPage(env, config->Json, *filter, page); });
 }
 
 }  // namespace vn::commands
