@@ -165,6 +165,22 @@ std::vector<Input> Inputs() {
          return topics(f);
        },
        "OK\n"},
+      // The authorities the TLS library reads by name, checked before it does: the address is
+      // one no TLS server answers, so a good bundle goes as far as the handshake.
+      {"SSL_CERT_FILE",
+       [](Fixture& f, const std::string& good) {
+         fs::create_directories(f.home.dir() + "/pki");
+         fs::copy_file(MakeTestPki(f.home.dir() + "/pki").ca_file, good);
+       },
+       [](Fixture& f, const std::string& path, std::map<std::string, std::string>& env) {
+         f.home.WriteScramConfig("https://127.0.0.1:" + std::to_string(f.server.port()));
+         env["SSL_CERT_FILE"] = path;
+         return std::vector<std::string>{"topics"};
+       },
+       "", true, nullptr,
+       [](const Kind& kind, const std::string& path) {
+         return "/ui/topics?mode=cli&page=1\": read " + path + ": " + kind.reason;
+       }},
       // A command that uses no Kubernetes does not read the kubeconfig at all.
       {"KUBECONFIG of a command without Kubernetes",
        [=](Fixture& f, const std::string& good) { WriteText(good, Kubeconfig(f.server.url())); },
@@ -174,6 +190,27 @@ std::vector<Input> Inputs() {
        },
        "OK\n", false},
   };
+}
+
+// The certificate (`is_cert`) or the key of a client certificate named by the kubeconfig, the
+// other half a good file; `run` sets up a run with a kubeconfig text.
+template <typename Run>
+Input ClientHalf(Run run, const std::string& member, bool is_cert) {
+  return {member,
+          [is_cert](Fixture& f, const std::string& good) {
+            fs::create_directories(f.home.dir() + "/pki");
+            PemPair client = MakeTestPki(f.home.dir() + "/pki").client;
+            fs::copy_file(is_cert ? client.cert_file : client.key_file, good);
+          },
+          [=](Fixture& f, const std::string& path, std::map<std::string, std::string>& env) {
+            std::string pki = f.home.dir() + "/pki/";
+            std::string cert = is_cert ? path : pki + "client.crt";
+            std::string key = is_cert ? pki + "client.key" : path;
+            return run(f, env,
+                       Kubeconfig(f.server.url(), "",
+                                  "client-certificate: " + cert + ", client-key: " + key));
+          },
+          ""};
 }
 
 // The inputs a Kubernetes client reads: the kubeconfig and the files it names. An
@@ -208,6 +245,17 @@ std::vector<Input> KubeInputs() {
       {"tokenFile", [=](Fixture&, const std::string& good) { WriteText(good, "t0ken\n"); },
        [=](Fixture& f, const std::string& path, std::map<std::string, std::string>& env) {
          return run(f, env, Kubeconfig(f.server.url(), "", "tokenFile: " + path));
+       },
+       ""},
+      ClientHalf(run, "client-certificate", true),
+      ClientHalf(run, "client-key", false),
+      // KUBECONFIG may name several files: each of them is read as the first one is.
+      {"second file of KUBECONFIG",
+       [=](Fixture& f, const std::string& good) { WriteText(good, Kubeconfig(f.server.url())); },
+       [=](Fixture& f, const std::string& path, std::map<std::string, std::string>& env) {
+         std::vector<std::string> args = run(f, env, Kubeconfig(f.server.url()));
+         env["KUBECONFIG"] += ":" + path;
+         return args;
        },
        ""},
   };
