@@ -7,13 +7,13 @@
 
 namespace vn::api {
 
-CallResult GetCertificates(const APIClient& api, bool operator_based, std::string_view accept) {
+Result<RawAnswer> GetCertificates(const APIClient& api, bool operator_based,
+                                  std::string_view accept) {
   std::string url = api.Url(operator_based ? "/admin/certificates" : "/files/ca-certificates");
   vnlog::Infof("Certificates API endpoint : %s", {rest::RedactedUrl(url)});
   vnlog::Info(
       {CurlLine("GET", {{"Accept", accept}, {"Authorization", kAuthorizationPlaceholder}}, url)});
-  return DoRequest(api, rest::GetRequest(url).Set("Accept", std::string(accept)),
-                   CallResult::Want::kBytes);
+  return DoRequest(api, rest::GetRequest(url).Set("Accept", std::string(accept)));
 }
 
 }  // namespace vn::api

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "api/call_result.h"
 #include "api/curl_line.h"
+#include "api/raw_answer.h"
 #include "core/env.h"
 #include "log/trace_printer.h"
 #include "log/vnlog.h"
@@ -51,12 +51,14 @@ rest::Request Traced(std::string_view method, const std::string& url,
   return request;
 }
 
-// Traces the call, sends it through the common handler and gives the answer text.
+// Traces the call, sends it through the common handler and gives the text of a JSON answer
+// (nothing for an answer of another type).
 Result<std::string> Send(const APIClient& api, std::string_view method, const std::string& url,
-                         const std::optional<std::string>& body, CallResult::Want want) {
-  CallResult result = DoRequest(api, Traced(method, url, body), want);
-  if (result.Err) return Fail(*result.Err);
-  return std::move(result.JSON);
+                         const std::optional<std::string>& body) {
+  Result<RawAnswer> answer = DoRequest(api, Traced(method, url, body));
+  if (!answer) return Fail(answer.error());
+  if (!answer->json) return std::string();
+  return std::move(answer->body);
 }
 
 // The user list of a text held whole, read as a streamed one is (without a JSON tree).
@@ -89,8 +91,7 @@ Result<Answer<T>> Decoded(Result<std::string> text, Result<T> (*decode)(std::str
 }  // namespace
 
 Result<Answer<KafkauserList>> ListKafkaUsers(const APIClient& api) {
-  return Decoded(Send(api, "GET", api.Url(kUsersPath), std::nullopt, CallResult::Want::kText),
-                 ReadKafkauserList);
+  return Decoded(Send(api, "GET", api.Url(kUsersPath), std::nullopt), ReadKafkauserList);
 }
 
 Result<bool> VisitKafkaUsers(const APIClient& api, const KafkauserVisitor& visit) {
@@ -103,39 +104,32 @@ Result<bool> VisitKafkaUsers(const APIClient& api, const KafkauserVisitor& visit
   KafkauserListStream stream(visit, rest::LimitsFrom(ProcessEnvironment()).answer_bytes);
   rest::Request request = Traced("GET", api.Url(kUsersPath), std::nullopt);
   request.BodyTo([&stream](std::string_view piece) { return stream.Feed(piece); });
-  CallResult result = DoRequest(api, request, CallResult::Want::kText);
-  if (result.Err) return Fail(*result.Err);
-  if (!result.IsJSON) return false;
+  Result<RawAnswer> answer = DoRequest(api, request);
+  if (!answer) return Fail(answer.error());
+  if (!answer->json) return false;
   if (Status read = stream.Finish(); !read) return Fail(read.error());
   return true;
 }
 
 Result<Answer<Kafkauser>> GetKafkaUser(const APIClient& api, std::string_view name) {
-  return Decoded(Send(api, "GET", UserUrl(api, name), std::nullopt, CallResult::Want::kText),
-                 DecodeKafkauser);
+  return Decoded(Send(api, "GET", UserUrl(api, name), std::nullopt), DecodeKafkauser);
 }
 
 Result<Answer<Kafkauser>> CreateKafkaUser(const APIClient& api, const KafkauserWithConfig& user) {
   Result<std::string> body = BodyText(user);
   if (!body) return Fail(body.error());
-  return Decoded(
-      Send(api, "POST", api.Url("/strimzi/ui/kafkauser"), *body, CallResult::Want::kText),
-      DecodeKafkauser);
+  return Decoded(Send(api, "POST", api.Url("/strimzi/ui/kafkauser"), *body), DecodeKafkauser);
 }
 
 Status DeleteKafkaUser(const APIClient& api, std::string_view name) {
-  Result<std::string> sent =
-      Send(api, "DELETE", UserUrl(api, name), std::nullopt, CallResult::Want::kNothing);
-  if (!sent) return Fail(sent.error());
-  return {};
+  return DoRequestNoAnswer(api, Traced("DELETE", UserUrl(api, name), std::nullopt));
 }
 
 Result<Answer<Kafkauser>> ModifyKafkaUser(const APIClient& api, std::string_view name,
                                           const KafkauserPatch& patch) {
   Result<std::string> body = BodyText(patch);
   if (!body) return Fail(body.error());
-  return Decoded(Send(api, "PATCH", UserUrl(api, name), *body, CallResult::Want::kText),
-                 DecodeKafkauser);
+  return Decoded(Send(api, "PATCH", UserUrl(api, name), *body), DecodeKafkauser);
 }
 
 }  // namespace vn::api

@@ -103,10 +103,9 @@ std::vector<std::string> ServiceNames(const api::APIClient& api, ValueKind kind,
       std::string schema = LineValue(line, "name");
       if (schema.empty()) schema = line.first_argument;
       if (schema.empty()) break;
-      api::CallResult answer = api::schemas::List(api, schema, "");
-      if (answer.Err) break;
-      if (auto versions =
-              api::schemas::DecodeVersionsList(answer.JSON.empty() ? answer.Bytes : answer.JSON)) {
+      Result<api::RawAnswer> answer = api::schemas::List(api, schema, "");
+      if (!answer) break;
+      if (auto versions = api::schemas::DecodeVersionsList(answer->body)) {
         for (const api::schemas::ArtifactVersion& version : versions->Versions) {
           names.Add(version.Version);
         }

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "api/api_client.h"
-#include "api/call_result.h"
 #include "api/link_header.h"
 #include "api/operation.h"
+#include "api/raw_answer.h"
 #include "api/status.h"
 #include "fakes/fake_http_server.h"
 
@@ -48,7 +48,9 @@ TEST(LinkHeaderTest, TotalPages) {
   for (const Case& c : {
            Case{{}, 1},
            Case{{R"(<http://h/t?page=7>; rel="last")"}, 7},
-           Case{{R"(<http://h/t?page=2>; rel="next")", R"(<http://h/t?per_page=5&page=3>; rel="last")"}, 3},
+           Case{{R"(<http://h/t?page=2>; rel="next")",
+                 R"(<http://h/t?per_page=5&page=3>; rel="last")"},
+                3},
            Case{{R"(<http://h/t?page=2>; rel="next", <http://h/t?page=9>; rel="prev last")"}, 9},
            Case{{R"(<http://h/t?page=x>; rel="last")"}, 0},
            Case{{R"(<http://h/t?page=>; rel="last")"}, 1},
@@ -64,8 +66,11 @@ TEST(LinkHeaderTest, TotalPages) {
 
 TEST(OperationTest, DecodesOrReturnsRawJsonAndReadsPages) {
   FakeHttpServer server;
-  server.On("GET", "/items", FakeResponse{200, R"([{"name":"a"}])", "application/json",
-                                          {{"Link", R"(<http://x/items?page=4>; rel="last")"}}});
+  server.On("GET", "/items",
+            FakeResponse{200,
+                         R"([{"name":"a"}])",
+                         "application/json",
+                         {{"Link", R"(<http://x/items?page=4>; rel="last")"}}});
   APIClient api = ClientFor(server);
   auto decoded = Call<std::vector<Item>>(api, rest::GetRequest(api.Url("/items")), false, true);
   ASSERT_TRUE(decoded) << decoded.error().message;
@@ -89,7 +94,8 @@ TEST(OperationTest, ServerMessagesBecomeRestErrors) {
   auto missing = Call<Item>(api, rest::GetRequest(api.Url("/missing")));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().status_code, 404);
-  EXPECT_EQ(missing.error().message, "Error response from server. Status code: 404. topic not found");
+  EXPECT_EQ(missing.error().message,
+            "Error response from server. Status code: 404. topic not found");
   // A refusal without a message is still a failure, never an empty success.
   auto bare = Call<Item>(api, rest::GetRequest(api.Url("/bare")));
   ASSERT_FALSE(bare);
@@ -117,32 +123,53 @@ TEST(StatusTest, FallsBackToStatusPathAndUsesCodeWhenEmpty) {
   EXPECT_EQ(live.requests().size(), 1u);
 }
 
-TEST(CallResultTest, ContentTypeRules) {
+TEST(RawAnswerTest, ContentTypeAndStatusRules) {
   FakeHttpServer server;
-  server.On("GET", "/cert", FakeResponse{200, std::string("\x30\x82\x00", 3), "application/octet-stream",
-                                         {{"Content-Disposition", "attachment"}}});
+  server.On("GET", "/cert",
+            FakeResponse{200,
+                         std::string("\x30\x82\x00", 3),
+                         "application/octet-stream",
+                         {{"Content-Disposition", "attachment"}}});
   server.On("GET", "/json", FakeResponse{200, R"({"a":1})"});
   server.On("GET", "/xml", FakeResponse{200, "<a/>", "application/xml"});
   server.On("GET", "/empty", FakeResponse{200, "", "application/json"});
+  server.On("GET", "/gone", FakeResponse{404, R"({"message":"no such thing"})"});
+  server.On("GET", "/bare", FakeResponse{500, "", "text/plain"});
   APIClient api = ClientFor(server);
+  auto get = [&](std::string_view path) { return DoRequest(api, rest::GetRequest(api.Url(path))); };
 
-  CallResult cert = DoRequest(api, rest::GetRequest(api.Url("/cert")), CallResult::Want::kBytes);
-  EXPECT_FALSE(cert.Err);
-  EXPECT_EQ(cert.Bytes, std::string("\x30\x82\x00", 3));
-  EXPECT_EQ(rest::HeaderGet(cert.Header, "Content-Disposition"), "attachment");
+  Result<RawAnswer> cert = get("/cert");
+  ASSERT_TRUE(cert) << cert.error().message;
+  EXPECT_FALSE(cert->json);
+  EXPECT_EQ(cert->body, std::string("\x30\x82\x00", 3));
+  EXPECT_EQ(rest::HeaderGet(cert->header, "Content-Disposition"), "attachment");
 
-  CallResult json = DoRequest(api, rest::GetRequest(api.Url("/json")), CallResult::Want::kDecoded);
-  EXPECT_FALSE(json.Err);
-  EXPECT_EQ(json.JSON, R"({"a":1})");
-  EXPECT_EQ(json.Value["a"], 1);
+  Result<RawAnswer> json = get("/json");
+  ASSERT_TRUE(json) << json.error().message;
+  EXPECT_TRUE(json->json);
+  EXPECT_EQ(json->body, R"({"a":1})");
 
-  CallResult xml = DoRequest(api, rest::GetRequest(api.Url("/xml")), CallResult::Want::kDecoded);
-  ASSERT_TRUE(xml.Err);
-  EXPECT_EQ(xml.Err->message, "Content Type application/xml is not supported.");
+  Result<RawAnswer> xml = get("/xml");
+  ASSERT_FALSE(xml);
+  EXPECT_EQ(xml.error().message, "Content Type application/xml is not supported.");
 
-  CallResult empty = DoRequest(api, rest::GetRequest(api.Url("/empty")), CallResult::Want::kDecoded);
-  EXPECT_FALSE(empty.Err);
-  EXPECT_TRUE(empty.Value.is_null());
+  Result<RawAnswer> empty = get("/empty");
+  ASSERT_TRUE(empty) << empty.error().message;
+  EXPECT_EQ(empty->body, "");
+
+  // A refusal fails with the server's message, or with the status alone; the same without the
+  // answer read.
+  for (std::string_view path : {"/gone", "/bare"}) {
+    SCOPED_TRACE(path);
+    Result<RawAnswer> read = get(path);
+    Status sent = DoRequestNoAnswer(api, rest::GetRequest(api.Url(path)));
+    ASSERT_FALSE(read);
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(read.error().message, sent.error().message);
+    EXPECT_EQ(read.error().status_code, path == "/gone" ? 404 : 500);
+    EXPECT_EQ(read.error().server_message, path == "/gone" ? "no such thing" : "");
+  }
+  EXPECT_TRUE(DoRequestNoAnswer(api, rest::GetRequest(api.Url("/xml"))));
 }
 
 }  // namespace

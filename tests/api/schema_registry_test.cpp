@@ -89,11 +89,10 @@ TEST(SchemaRegistryTest, ModifySendsMetadataFirstAndNothingWithoutChanges) {
   server.On("PUT", v + "meta", FakeResponse{204, "", ""});
   server.On("PUT", v + "state", FakeResponse{204, "", ""});
 
-  CallResult result;
-  Modify(api, result, "s", "2", "DEPRECATED", "1.0.0", "use <v3> & co");
-  EXPECT_FALSE(result.Err);
-  Modify(api, result, "s", "2", "ENABLED", "1.0.0", "");
-  Modify(api, result, "s", "2", "", "1.0.0", "");  // sends nothing
+  Status modified = Modify(api, "s", "2", "DEPRECATED", "1.0.0", "use <v3> & co");
+  EXPECT_TRUE(modified) << modified.error().message;
+  EXPECT_TRUE(Modify(api, "s", "2", "ENABLED", "1.0.0", ""));
+  EXPECT_TRUE(Modify(api, "s", "2", "", "1.0.0", ""));  // sends nothing
   std::vector<std::string> sent;
   for (const auto& request : server.requests()) sent.push_back(request.Line() + " " + request.body);
   EXPECT_THAT(sent,
@@ -102,16 +101,41 @@ TEST(SchemaRegistryTest, ModifySendsMetadataFirstAndNothingWithoutChanges) {
                           "PUT " + v + "state " + R"({"state":"DEPRECATED"})",
                           "PUT " + v + "state " + R"({"state":"ENABLED"})"));
 
-  // A failed metadata request sends no state; an earlier failure stops Create and NewVersion.
+  // A failed metadata request sends no state.
   server.ClearRequests();
   server.On("PUT", v + "meta", FakeResponse{404, R"({"message":"no version"})"});
-  CallResult failed;
-  Modify(api, failed, "s", "2", "DISABLED", "1.0.0", "c");
-  ASSERT_TRUE(failed.Err);
-  EXPECT_TRUE(IsRestError(*failed.Err, 404));
-  Create(api, failed, NewSchema{"1", "{}", "s"});
-  NewVersion(api, failed, NewSchema{"1", "{}", "s"}, false);
+  Status failed = Modify(api, "s", "2", "DISABLED", "1.0.0", "c");
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(IsRestError(failed.error(), 404));
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(SchemaRegistryTest, ExportHandsTheArchiveToTheSinkAndKeepsItsFailure) {
+  FakeHttpServer server;
+  APIClient api = ClientFor(server.url(), server.url() + "/reg");
+  server.On("GET", "/reg/system/info", FakeResponse{200, R"({"version":"2.6.1.Final"})"});
+  server.On("GET", "/reg/admin/export", FakeResponse{200, "PK-archive", "application/zip"});
+  std::string received;
+  Status exported = Export(api, [&](std::string_view piece) -> Status {
+    received += piece;
+    return {};
+  });
+  ASSERT_TRUE(exported) << exported.error().message;
+  EXPECT_EQ(received, "PK-archive");
+
+  // The sink's failure comes back as the sink gave it, not as a failed request.
+  Status refused = Export(api, [](std::string_view) -> Status {
+    return Fail(Error("write /x/schemas.zip: No space left on device", 7));
+  });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "write /x/schemas.zip: No space left on device");
+  EXPECT_EQ(refused.error().status_code, 7);
+
+  // A refused export is the registry's failure.
+  server.On("GET", "/reg/admin/export", FakeResponse{404, R"({"message":"no export"})"});
+  Status missing = Export(api, [](std::string_view) -> Status { return {}; });
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(IsRestError(missing.error(), 404));
 }
 
 TEST(RestErrorTest, OnlyAServerMessageMakesARestError) {

@@ -341,6 +341,68 @@ TEST_F(CommandChecksTest, ConnectorConfigFailuresAfterTheRequest) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 }
 
+// The registry and certificate commands' checks of their files and flags.
+TEST_F(CommandChecksTest, RefusalsOfTheRegistryAndCertificateFilesAndFlags) {
+  const std::string dir = *home_ + "/files";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name) << text;
+    return dir + "/" + name;
+  };
+  const std::string nameless = write("nameless.avsc", R"({"type":"record","fields":[]})");
+  const std::string not_avro = write("list.avsc", "[1]");
+  ExpectRefusals(
+      {
+          {{"schema", "s", "--version", ""}, "The schema version ID has not been set"},
+          {{"schema-remove", ""}, "The schema name has not been set"},
+          {{"schema-modify", "s", "--deprecate", "--enable"},
+           "Only one of the flags --deprecate and --enable can be set"},
+          {{"schema-modify", "s", "--deprecate", "--disable"},
+           "Only one of the flags --deprecate and --disable can be set"},
+          {{"schema-add", nameless}, "The schema name has not been set"},
+          {{"schema-add", dir + "/missing.avsc"},
+           "Unable to read schema in the supplied file:\nopen " + dir +
+               "/missing.avsc: No such file or directory"},
+          {{"schema-verify", not_avro},
+           "Unable to read schema in the supplied file:\ntype must be object, but is array"},
+          {{"schemas-import", "/dev/null"},
+           "Unable to open schemas zip file /dev/null:\nread /dev/null: not a regular file"},
+          {{"schemas-export", "--file", dir},
+           "An existing directory has been passed as a file name: " + dir},
+          {{"certificates", "--format", "p12"},
+           "This argument is supported in Varnis v10.0 and later."},
+          {{"certificates", "--format", "pem", "--file", dir},
+           "An existing directory has been passed as a file name: " + dir},
+      },
+      [this](const std::vector<std::string>& args) { return Run(args); },
+      [this] { return Sent().size(); });
+}
+
+// A download the file cannot take ends with the file's failure; an answer that is no PEM ends
+// before any file is written.
+TEST_F(CommandChecksTest, FailuresOfTheDownloadedFiles) {
+  const std::string dir = *home_ + "/downloads";
+  std::filesystem::create_directories(dir);
+  answer_.body = R"({"artifacts":[{"id":"a"}],"count":1})";  // the listing, and the archive
+  fakes::CommandRun full = Run({"schemas-export", "--file", "/dev/full", "--force"});
+  EXPECT_EQ(full.out, "Schemas to export: 1\n");
+  EXPECT_EQ(full.err,
+            "FAILED\nUnable to create exported schemas file /dev/full:\nwrite /dev/full: No space "
+            "left on device\n\n");
+  ASSERT_EQ(Sent().size(), 3u);  // system information, listing, export
+  EXPECT_THAT(Sent()[2].url, HasSubstr("/admin/export"));
+
+  answer_ = {.body = "no certificate", .header = {{"Content-Type", {"text/plain"}}}};
+  fakes::CommandRun der = Run({"certificates", "--format", "der", "--file", dir + "/c.der"});
+  EXPECT_EQ(der.out, "");
+  EXPECT_EQ(der.err,
+            "FAILED\nError processing data returned from server: Returned data is not "
+            "PEM\n\n");
+  EXPECT_EQ(Sent().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/c.der"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no temporary file is left";
+}
+
 TEST_F(CommandChecksTest, KafkaUserCommandsNeedTheDeviceLoginAndAName) {
   std::vector<Refusal> scram;
   for (const char* command : {"kafka-users", "kafka-user", "kafka-user-create", "kafka-user-delete",

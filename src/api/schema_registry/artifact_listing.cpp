@@ -42,12 +42,12 @@ Result<ArtifactListing> ListAllArtifacts(
     if (listing.pages > 0) {
       if (Status next = guard.Next(); !next) return Fail(next.error());
     }
-    CallResult page = ListArtifactsFrom(api, static_cast<long long>(listed));
-    if (page.Err) return Fail(*page.Err);
+    Result<RawAnswer> page = ListArtifactsFrom(api, static_cast<long long>(listed));
+    if (!page) return Fail(page.error());
     // An answer that is not JSON decodes to nothing: the listing ends there.
     ArtifactsList decoded;
-    if (!page.JSON.empty()) {
-      Result<ArtifactsList> read = DecodeArtifactsList(page.JSON);
+    if (page->json && !page->body.empty()) {
+      Result<ArtifactsList> read = DecodeArtifactsList(page->body);
       if (!read) return Fail(read.error());
       decoded = std::move(*read);
     }
@@ -63,14 +63,16 @@ Result<ArtifactListing> ListAllArtifacts(
     ++listing.pages;
     if (json) {
       if (listing.pages == 1) {
-        first_text = page.JSON.empty() ? page.Bytes : page.JSON;
+        first_text = page->body;
       } else if (listing.pages == 2) {
         // A second page: the first one's text is merged after all.
         if (Status added = AppendArtifactsJson(first_text, merged); !added)
           return Fail(added.error());
       }
       if (listing.pages > 1) {
-        if (Status added = AppendArtifactsJson(page.JSON, merged); !added)
+        if (Status added =
+                AppendArtifactsJson(page->json ? std::string_view(page->body) : "", merged);
+            !added)
           return Fail(added.error());
       }
     }

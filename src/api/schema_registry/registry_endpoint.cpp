@@ -4,16 +4,12 @@
 
 namespace vn::api::schemas {
 
-bool ConfigContainsSchemaRegEndpoint(const config::Config& config,
-                                     config::PluginConfig& plugin_config, ui::UI& ui) {
+Status ConfigContainsSchemaRegEndpoint(const config::Config& config,
+                                       config::PluginConfig& plugin_config) {
   auto auth_type = plugin_config.GetString("auth-type");
-  if (!auth_type) {
-    ui.Failed(T("CONFIG_PROBLEM", {{"Error", auth_type.error().Message()}}));
-    return false;
-  }
-  if (!config.Endpoints.SchemaRegEndpoint.empty() || *auth_type != "scram-sha-512") return true;
-  ui.Failed(T("SCHEMA_REG_NOT_PROVIDED"));
-  return false;
+  if (!auth_type) return Fail(T("CONFIG_PROBLEM", {{"Error", auth_type.error().Message()}}));
+  if (!config.Endpoints.SchemaRegEndpoint.empty() || *auth_type != "scram-sha-512") return {};
+  return Fail(T("SCHEMA_REG_NOT_PROVIDED"));
 }
 
 }  // namespace vn::api::schemas

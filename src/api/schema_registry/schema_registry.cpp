@@ -96,31 +96,27 @@ std::string getSystemInfoEndpoint(const APIClient& api) {
 
 namespace {
 
-CallResult Get(const APIClient& api, const std::string& url) {
+Result<RawAnswer> Get(const APIClient& api, const std::string& url) {
   vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("GET", {kAcceptJson, kAuthorization}, url);
-  return DoRequest(api, rest::GetRequest(url), CallResult::Want::kText);
+  return DoRequest(api, rest::GetRequest(url));
 }
 
 }  // namespace
 
-CallResult List(const APIClient& api, std::string_view name, std::string_view version_id) {
+Result<RawAnswer> List(const APIClient& api, std::string_view name, std::string_view version_id) {
   if (name.empty()) return ListArtifactsFrom(api, 0);
   if (version_id.empty()) return Get(api, getArtifactVersionsEndpoint(api, name));
   return Get(api, getArtifactVersionEndpoint(api, name, version_id));
 }
 
-CallResult ListArtifactsFrom(const APIClient& api, long long offset) {
+Result<RawAnswer> ListArtifactsFrom(const APIClient& api, long long offset) {
   std::string url = getArtifactsEndpoint(api) + "?limit=" + std::to_string(kListingLimit);
   if (offset > 0) url += "&offset=" + std::to_string(offset);
   return Get(api, url);
 }
 
-void Create(const APIClient& api, CallResult& result, const NewSchema& schema) {
-  if (result.Err) {
-    vnlog::Errorf("Error : %s", {result.Err->message});
-    return;
-  }
+Result<RawAnswer> Create(const APIClient& api, const NewSchema& schema) {
   std::string url = getArtifactsEndpoint(api);
   vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("POST",
@@ -135,21 +131,19 @@ void Create(const APIClient& api, CallResult& result, const NewSchema& schema) {
       .Set("X-Registry-ArtifactType", std::string(kArtifactType))
       .Set("X-Registry-Name", schema.Version)
       .Body(schema.Definition);
-  result = DoRequest(api, request, CallResult::Want::kText);
+  return DoRequest(api, request);
 }
 
-void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schema, bool test) {
-  if (result.Err) {
-    vnlog::Errorf("Error : %s", {result.Err->message});
-    return;
-  }
+Result<RawAnswer> NewVersion(const APIClient& api, const NewSchema& schema, bool test) {
   if (test) {
     std::string url = getArtifactVersionTestEndpoint(api, schema.Name);
     vnlog::Infof("Schema API endpoint : %s", {rest::RedactedUrl(url)});
     LogCurl("PUT", {kAcceptJson, kAuthorization}, url, schema.Definition);
-    result =
-        DoRequest(api, rest::PutRequest(url).Body(schema.Definition), CallResult::Want::kNothing);
-    return;
+    if (Status checked = DoRequestNoAnswer(api, rest::PutRequest(url).Body(schema.Definition));
+        !checked) {
+      return Fail(checked.error());
+    }
+    return RawAnswer{};
   }
   std::string url = getArtifactVersionsEndpoint(api, schema.Name);
   vnlog::Infof("Schema API endpoint : %s", {rest::RedactedUrl(url)});
@@ -163,43 +157,42 @@ void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schem
   request.Set("X-Registry-ArtifactType", std::string(kArtifactType))
       .Set("X-Registry-Name", schema.Version)
       .Body(schema.Definition);
-  result = DoRequest(api, request, CallResult::Want::kText);
+  return DoRequest(api, request);
 }
 
-CallResult Delete(const APIClient& api, std::string_view name) {
+Status Delete(const APIClient& api, std::string_view name) {
   vnlog::Infof("Schema name to delete : %s", {std::string(name)});
   std::string url = Artifact(api, name);
   vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("DELETE", {kAuthorization}, url);
-  return DoRequest(api, rest::DeleteRequest(url), CallResult::Want::kNothing);
+  return DoRequestNoAnswer(api, rest::DeleteRequest(url));
 }
 
-void Modify(const APIClient& api, CallResult& result, std::string_view name,
-            std::string_view version_id, std::string_view state, std::string_view meta_name,
-            std::string_view comment) {
+Status Modify(const APIClient& api, std::string_view name, std::string_view version_id,
+              std::string_view state, std::string_view meta_name, std::string_view comment) {
   if (!comment.empty()) {
     ArtifactVersionMeta meta{std::string(meta_name), std::string(comment)};
-    CallModifyEndpoint(api, result, getArtifactVersionMetadataEndpoint(api, name, version_id),
-                       meta);
-    if (result.Err) return;
+    if (Status changed = CallModifyEndpoint(
+            api, getArtifactVersionMetadataEndpoint(api, name, version_id), meta);
+        !changed) {
+      return changed;
+    }
   }
-  if (!state.empty()) {
-    CallModifyEndpoint(api, result, getArtifactVersionStateEndpoint(api, name, version_id),
-                       ArtifactVersionState{std::string(state)});
-  }
+  if (state.empty()) return {};
+  return CallModifyEndpoint(api, getArtifactVersionStateEndpoint(api, name, version_id),
+                            ArtifactVersionState{std::string(state)});
 }
 
-void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::string& url,
-                        const nlohmann::ordered_json& record) {
+Status CallModifyEndpoint(const APIClient& api, const std::string& url,
+                          const nlohmann::ordered_json& record) {
   Result<std::string> body = WriteJson(record);
   if (!body) {
-    result.Err = body.error();
     vnlog::Errorf("Error : %s", {body.error().message});
-    return;
+    return Fail(body.error());
   }
   vnlog::Infof("Schemas API endpoint : %s", {rest::RedactedUrl(url)});
   LogCurl("PUT", {{"Content-Type", "application/json"}, kAuthorization}, url, *body);
-  result = DoRequest(api, rest::PutRequest(url).Body(std::move(*body)), CallResult::Want::kNothing);
+  return DoRequestNoAnswer(api, rest::PutRequest(url).Body(std::move(*body)));
 }
 
 namespace {
@@ -229,22 +222,30 @@ std::string AdminEndpoint(const APIClient& api, const std::string& operation) {
 
 }  // namespace
 
-CallResult Export(const APIClient& api, rest::BodySink sink) {
+Status Export(const APIClient& api, rest::BodySink sink) {
   std::string url = AdminEndpoint(api, "export");
   LogCurl("GET", {{"Accept", "application/zip"}, kAuthorization}, url);
-  return DoRequest(api,
-                   rest::GetRequest(url).Set("Accept", "application/zip").BodyTo(std::move(sink)),
-                   CallResult::Want::kBytes);
+  // The transport reports a refused piece as a failed request: the sink's own failure is kept.
+  std::optional<Error> refused;
+  rest::BodySink kept = [&sink, &refused](std::string_view piece) -> Status {
+    Status taken = sink(piece);
+    if (!taken) refused = taken.error();
+    return taken;
+  };
+  Result<RawAnswer> answer =
+      DoRequest(api, rest::GetRequest(url).Set("Accept", "application/zip").BodyTo(kept));
+  if (refused) return Fail(std::move(*refused));
+  if (!answer) return Fail(answer.error());
+  return {};
 }
 
-CallResult Import(const APIClient& api, rest::BodySource archive) {
+Status Import(const APIClient& api, rest::BodySource archive) {
   std::string url = AdminEndpoint(api, "import");
   vnlog::Infof("%s", {CurlLine("GET", {{"Content-Type", "application/zip"}, kAuthorization}, url) +
                       " -X POST -T '<zip file name>'"});
-  return DoRequest(
+  return DoRequestNoAnswer(
       api,
-      rest::PostRequest(url).Set("Content-Type", "application/zip").BodyFrom(std::move(archive)),
-      CallResult::Want::kNothing);
+      rest::PostRequest(url).Set("Content-Type", "application/zip").BodyFrom(std::move(archive)));
 }
 
 Result<SystemInfo> fetchSystemInfo(const APIClient& api) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "api/api_client.h"
-#include "api/call_result.h"
+#include "api/raw_answer.h"
 #include "api/schema_registry/registry_records.h"
 #include "core/result.h"
 
@@ -33,33 +33,33 @@ std::string getSystemInfoEndpoint(const APIClient& api);
 
 /// GET: without a name the first listing page ("?limit=500"), with a name and no version id the
 /// schema's versions, with both the stored definition of that version. The answer's text is in
-/// `JSON` (JSON answers) or `Bytes` (text and binary answers).
-CallResult List(const APIClient& api, std::string_view name, std::string_view version_id);
+/// `body` (JSON answers, and text and binary ones).
+Result<RawAnswer> List(const APIClient& api, std::string_view name, std::string_view version_id);
 /// GET of the artifact listing from `offset` on ("?limit=500", then "&offset=N" past the first).
-CallResult ListArtifactsFrom(const APIClient& api, long long offset);
+Result<RawAnswer> ListArtifactsFrom(const APIClient& api, long long offset);
 /// POST of a new schema: its definition byte for byte with the artifact id, type and version
-/// label headers. Sends nothing when `result` already carries an error.
-void Create(const APIClient& api, CallResult& result, const NewSchema& schema);
+/// label headers.
+Result<RawAnswer> Create(const APIClient& api, const NewSchema& schema);
 /// With `test` off, POST of a new version (type and version label headers); with `test` on, PUT
-/// of the definition to the schema's test path (the registry checks it, nothing is stored).
-/// Sends nothing when `result` already carries an error.
-void NewVersion(const APIClient& api, CallResult& result, const NewSchema& schema, bool test);
+/// of the definition to the schema's test path (the registry checks it, nothing is stored, and
+/// the answer is empty).
+Result<RawAnswer> NewVersion(const APIClient& api, const NewSchema& schema, bool test);
 /// DELETE of a schema with all its versions.
-CallResult Delete(const APIClient& api, std::string_view name);
+Status Delete(const APIClient& api, std::string_view name);
 /// Changes one version: the metadata (label `meta_name`, description `comment`) when `comment` is
 /// not empty, then the state when `state` is not empty; a failed metadata request sends no state.
-void Modify(const APIClient& api, CallResult& result, std::string_view name,
-            std::string_view version_id, std::string_view state, std::string_view meta_name,
-            std::string_view comment);
+Status Modify(const APIClient& api, std::string_view name, std::string_view version_id,
+              std::string_view state, std::string_view meta_name, std::string_view comment);
 /// PUT of `record` as JSON to `url`.
-void CallModifyEndpoint(const APIClient& api, CallResult& result, const std::string& url,
-                        const nlohmann::ordered_json& record);
+Status CallModifyEndpoint(const APIClient& api, const std::string& url,
+                          const nlohmann::ordered_json& record);
 /// GET of the registry's export archive (the version 3 path when the system information reports
-/// version 3 or later, else the legacy one), its body handed to `sink` as it arrives.
-CallResult Export(const APIClient& api, rest::BodySink sink);
+/// version 3 or later, else the legacy one), its body handed to `sink` as it arrives. A failure
+/// of `sink` ends the download and is returned as `sink` gave it.
+Status Export(const APIClient& api, rest::BodySink sink);
 /// POST of an archive to the registry's import path (chosen as for Export), read from `archive`
 /// as it is sent.
-CallResult Import(const APIClient& api, rest::BodySource archive);
+Status Import(const APIClient& api, rest::BodySource archive);
 /// GET of the registry's system information; an answer of 400 or above fails with
 /// "failed to fetch system info: <status>".
 Result<SystemInfo> fetchSystemInfo(const APIClient& api);

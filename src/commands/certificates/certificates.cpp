@@ -1,4 +1,3 @@
-#include <optional>
 #include <string>
 
 #include "api/certificates_api.h"
@@ -29,69 +28,60 @@ constexpr OutputFileMessages kFileMessages = {
 };
 
 // The checked format: "<default>" becomes the instance's truststore form; a format the instance
-// does not offer prints its failure and gives nothing.
-std::optional<std::string> CheckFormat(ui::UI& ui, std::string_view given, bool operator_based) {
+// does not offer is refused.
+Result<std::string> CheckFormat(std::string_view given, bool operator_based) {
   std::string format = ToLower(given);
   if (format == "<default>") return operator_based ? "p12" : "jks";
-  if (format == "jks" && operator_based) {
-    ui.Failed(T("v10_0_ARGUMENT_NOT_SUPPORTED"));
-  } else if (format == "p12" && !operator_based) {
-    ui.Failed(T("v10_0_AND_LATER_ARGUMENT_SUPPORTED"));
-  } else if (format == "pem" || format == "der" || format == "jks" || format == "p12") {
-    return format;
-  } else {
-    ui.Failed(T(operator_based ? "CERTS_FORMAT_INVALID_ERROR_OPERATOR"
+  if (format == "jks" && operator_based) return Fail(T("v10_0_ARGUMENT_NOT_SUPPORTED"));
+  if (format == "p12" && !operator_based) return Fail(T("v10_0_AND_LATER_ARGUMENT_SUPPORTED"));
+  if (format == "pem" || format == "der" || format == "jks" || format == "p12") return format;
+  return Fail(T(operator_based ? "CERTS_FORMAT_INVALID_ERROR_OPERATOR"
                                : "CERTS_FORMAT_INVALID_ERROR_NON_OPERATOR"));
-  }
-  return std::nullopt;
 }
 
 }  // namespace
 
 Status CertificatesCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = CommandConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(env, "certificates", env.cli.command_name(), config->Trace,
              ParsedFlagValues(env.cli, {"format", "trace"}));
-  std::optional<std::string> format = CheckFormat(env.ui, config->Format, config->OperatorBased);
-  if (!format) return {};
+  Result<std::string> format = CheckFormat(config->Format, config->OperatorBased);
+  if (!format) return Fail(format.error());
   std::string name = config->File.empty() ? "vn-cert." + *format : config->File;
-  std::optional<OutputPath> path = PrepareOutputPath(env.ui, name, config->Force, kFileMessages);
-  if (!path) return {};
+  Result<OutputPath> path = CheckOutputPath(env.ui, name, config->Force, kFileMessages);
+  if (!path) return Fail(path.error());
 
   bool binary = *format == "p12" || *format == "jks";
-  api::CallResult answer = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
+  Result<api::RawAnswer> answer = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
     return api::GetCertificates(env.api(), config->OperatorBased,
                                 binary ? "application/octet-stream" : "text/plain");
   });
-  if (answer.Err) {
-    if (answer.Err->status_code == 404) {
-      env.ui.Failed(T("COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}}));
-    } else {
-      ReportApiFailure(env.ui, *answer.Err);
+  if (!answer) {
+    if (answer.error().status_code == 404) {
+      return Fail(T("COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}}));
     }
-    return {};
+    return ApiFailure(answer.error());
   }
 
   // The new file replaces the old one only once all of it is written: a failed conversion or
   // write leaves the user's file as it was.
-  std::optional<AtomicFile> file = OpenOutputFile(env.ui, *path, kOutputFileMode, kFileMessages);
-  if (!file) return {};
-  if (rest::HeaderHasValue(answer.Header, "Truststore-Password")) {
-    if (auto password = Base64Decode(rest::HeaderGet(answer.Header, "Truststore-Password"))) {
+  Result<AtomicFile> file = OpenOutputFile(*path, kOutputFileMode, kFileMessages);
+  if (!file) return Fail(file.error());
+  if (rest::HeaderHasValue(answer->header, "Truststore-Password")) {
+    if (auto password = Base64Decode(rest::HeaderGet(answer->header, "Truststore-Password"))) {
       env.ui.Print(T("CERTS_PASSWORD", {{"Password", *password}}));
     }
   }
-  std::string content = std::move(answer.Bytes);
+  std::string content = std::move(answer->body);
   if (*format == "der") {
     auto der = FirstPemCertificateDer(content);
-    if (!der) {
-      env.ui.Failed(T("CERTS_API_FORMAT_ERROR", {{"Error", der.error().message}}));
-      return {};
-    }
+    if (!der) return Fail(T("CERTS_API_FORMAT_ERROR", {{"Error", der.error().message}}));
     content = std::move(*der);
   }
-  if (!CommitOutputFile(env.ui, *file, *path, content, kFileMessages)) return {};
+  if (Status written = CommitOutputFile(*file, *path, content, kFileMessages); !written) {
+    return written;
+  }
   env.ui.Print(T("CERTS_DOWNLOADED_SUCCESSFULLY", {{"Filename", path->absolute}}));
   env.ui.Ok();
   return {};

@@ -8,32 +8,33 @@
 namespace vn::commands {
 
 Status SchemaAddCmd(CommandEnv& env) {
-  std::optional<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-add");
-  if (!loaded) return {};
+  Result<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-add");
+  if (!loaded) return Fail(loaded.error());
   const api::schemas::NewSchema& schema = loaded->schema;
-  api::CallResult result;
+  Result<api::RawAnswer> answer;
   if (loaded->exists) {
     vnlog::Infof("Updating existing schema");
-    api::schemas::NewVersion(env.api(), result, schema, /*test=*/false);
+    answer = api::schemas::NewVersion(env.api(), schema, /*test=*/false);
   } else {
     vnlog::Infof("Creating new schema");
-    api::schemas::Create(env.api(), result, schema);
+    answer = api::schemas::Create(env.api(), schema);
   }
-  api::schemas::ArtifactVersion added = DecodeAnswer(result, api::schemas::DecodeArtifactVersion);
-  if (result.Err) {
-    vnlog::Errorf("Error %s", {result.Err->message});
-    ReportApiFailure(env.ui, *result.Err);
-    if (api::IsRestError(*result.Err, 404)) {
-      env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
+  Result<api::schemas::ArtifactVersion> added =
+      DecodeAnswer(answer, api::schemas::DecodeArtifactVersion);
+  if (!added) {
+    // The API failure, what a 404 means, then that nothing was added.
+    vnlog::Errorf("Error %s", {added.error().message});
+    ReportFailure(env, ApiFailure(added.error()));
+    if (api::IsRestError(added.error(), 404)) {
+      ReportFailure(env, Fail(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}})));
     }
-    env.ui.Failed(T("SCHEMA_ADD_FAIL", {{"Version", schema.Version}, {"Name", schema.Name}}));
-    return {};
+    return Fail(T("SCHEMA_ADD_FAIL", {{"Version", schema.Version}, {"Name", schema.Name}}));
   }
   if (loaded->config.Json) {
-    PrintJson(env.ui, AnswerText(result));
+    PrintJson(env.ui, answer->body);
     return {};
   }
-  showInfo(env.ui, {added}, added.ID);
+  showInfo(env.ui, {*added}, added->ID);
   env.ui.Print("");
   env.ui.Print(T("SCHEMA_ADD_OK", {{"Version", ui::EntityNameColor(schema.Version)},
                                    {"Name", ui::EntityNameColor(schema.Name)}}));

@@ -14,18 +14,17 @@ namespace vn::commands {
 
 namespace {
 
-// The first pair of switches given together, in the order they are tested.
-bool RefuseConflicts(CommandEnv& env) {
+// Refuses the first pair of switches given together, in the order they are tested.
+Status RefuseConflicts(CommandEnv& env) {
   static constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
       {"deprecate", "enable"}, {"enable", "disable"}, {"deprecate", "disable"}};
   for (const auto& [first, second] : kPairs) {
     if (env.cli.IsSet(first) && env.cli.IsSet(second)) {
-      env.ui.Failed(T("SCHEMA_MODIFY_ARGS_CONFLICT",
-                      {{"Param1", std::string(first)}, {"Param2", std::string(second)}}));
-      return true;
+      return Fail(T("SCHEMA_MODIFY_ARGS_CONFLICT",
+                    {{"Param1", std::string(first)}, {"Param2", std::string(second)}}));
     }
   }
-  return false;
+  return {};
 }
 
 // The state asked for: the switch given wins in the order enable, deprecate, disable.
@@ -39,8 +38,8 @@ std::string TargetState(const CommandEnv& env) {
 }  // namespace
 
 Status SchemaModifyCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(env, "schema-modify", "schema-modify", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
@@ -49,13 +48,14 @@ Status SchemaModifyCmd(CommandEnv& env) {
               {"deprecate", BoolText(config->Deprecate)},
               {"comment", config->Comment},
               {"trace", config->Trace}});
-  if (!TakeSoleArgument(env, env.cli.IsSet("name"), config->Name, "SCHEMA_MISSING_ARG_NAME",
-                        "schema name")) {
-    return {};
+  if (Status named = TakeSoleArgument(env.cli, env.cli.IsSet("name"), config->Name,
+                                      "SCHEMA_MISSING_ARG_NAME", "schema name");
+      !named) {
+    return named;
   }
-  if (!NameAndVersionGiven(env, *config)) return {};
+  if (Status named = NameAndVersionGiven(env, *config); !named) return named;
   const std::string& name = config->Name;
-  if (RefuseConflicts(env)) return {};
+  if (Status single = RefuseConflicts(env); !single) return single;
 
   bool one_version = env.cli.IsSet("version");
   if (env.cli.IsSet("disable") && !config->Force) {
@@ -73,47 +73,35 @@ Status SchemaModifyCmd(CommandEnv& env) {
   std::string state = TargetState(env);
   std::optional<std::string> comment;
   if (env.cli.IsSet("comment")) comment = config->Comment;
-  if (state.empty() && !comment) {
-    env.ui.Failed(T("SCHEMA_NO_FLAGS", {{"Command", "schema-modify"}}));
-    return {};
-  }
+  if (state.empty() && !comment) return Fail(T("SCHEMA_NO_FLAGS", {{"Command", "schema-modify"}}));
 
-  api::CallResult listed = api::schemas::List(env.api(), name, "");
-  api::schemas::VersionsList versions = DecodeAnswer(listed, api::schemas::DecodeVersionsList);
-  if (listed.Err) {
-    if (api::IsRestError(*listed.Err, 404)) {
-      env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
-    } else {
-      ReportApiFailure(env.ui, *listed.Err);
+  Result<api::schemas::VersionsList> versions =
+      DecodeAnswer(api::schemas::List(env.api(), name, ""), api::schemas::DecodeVersionsList);
+  if (!versions) {
+    if (api::IsRestError(versions.error(), 404)) {
+      return Fail(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
     }
-    return {};
+    return ApiFailure(versions.error());
   }
 
-  // One result for the whole walk: the first failure ends it, and what was changed stays.
-  api::CallResult result;
+  // The first failure ends the walk, and what was changed stays.
   bool found = false;
-  for (const api::schemas::ArtifactVersion& version : versions.Versions) {
+  for (const api::schemas::ArtifactVersion& version : versions->Versions) {
     if (one_version && version.Version != config->Version) continue;
     found = true;
     std::string_view send_state = version.State != state ? std::string_view(state) : "";
-    api::schemas::Modify(env.api(), result, name, version.Version, send_state, version.Name,
-                         comment.value_or(""));
-    if (result.Err) break;
-  }
-  if (result.Err) {
-    vnlog::Errorf("Error %s", {result.Err->message});
-    if (!api::IsRestError(*result.Err, 404)) {
-      ReportApiFailure(env.ui, *result.Err);
-    } else if (one_version) {
-      env.ui.Failed(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
-    } else {
-      env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
+    Status modified = api::schemas::Modify(env.api(), name, version.Version, send_state,
+                                           version.Name, comment.value_or(""));
+    if (modified) continue;
+    vnlog::Errorf("Error %s", {modified.error().message});
+    if (!api::IsRestError(modified.error(), 404)) return ApiFailure(modified.error());
+    if (one_version) {
+      return Fail(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
     }
-    return {};
+    return Fail(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
   }
   if (one_version && !found) {
-    env.ui.Failed(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
-    return {};
+    return Fail(T("SCHEMA_VERSION_NOT_FOUND", {{"Version", config->Version}, {"Name", name}}));
   }
   env.ui.Print("Schema %s modified", {name});
   env.ui.Ok();

@@ -9,12 +9,12 @@
 namespace vn::commands {
 
 Status SchemaRemoveCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(
       env, "schema-remove", "schema-remove", config->Trace,
       {{"name", config->Name}, {"trace", config->Trace}, {"force", BoolText(config->Force)}});
-  if (!RequireSchemaName(env, *config)) return {};
+  if (Status named = RequireSchemaName(env, *config); !named) return named;
   const std::string& name = config->Name;
   vnlog::Infof("Schema name to remove : %s", {name});
   if (!config->Force) {
@@ -25,19 +25,15 @@ Status SchemaRemoveCmd(CommandEnv& env) {
       return {};
     }
   }
-  api::CallResult result = api::schemas::Delete(env.api(), name);
-  if (!result.Err) {
+  Status removed = api::schemas::Delete(env.api(), name);
+  if (removed) {
     env.ui.Print(T("SCHEMA_REMOVE_ALL_COMPLETE", {{"Name", name}}));
     env.ui.Ok();
     return {};
   }
-  vnlog::Errorf("Error %s", {result.Err->message});
-  if (api::IsRestError(*result.Err, 404)) {
-    env.ui.Failed(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
-  } else {
-    ReportApiFailure(env.ui, *result.Err);
-  }
-  return {};
+  vnlog::Errorf("Error %s", {removed.error().message});
+  if (api::IsRestError(removed.error(), 404)) return Fail(T("SCHEMA_NOT_FOUND", {{"Name", name}}));
+  return ApiFailure(removed.error());
 }
 
 }  // namespace vn::commands

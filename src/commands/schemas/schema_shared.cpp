@@ -23,7 +23,8 @@ constexpr std::string_view kDeprecated = "DEPRECATED";
 constexpr std::string_view kDefaultVersion = "1.0.0";
 
 // The three questions of schema-add --interactive, each answer replacing the flag's value. When
-// the input fails, the rest are skipped and loading goes on with what was gathered.
+// the input fails, its failure is printed, the rest are skipped and loading goes on with what
+// was gathered.
 void interactivePromptsForAdd(CommandEnv& env, config::Config& config) {
   struct Question {
     std::string_view id;
@@ -36,7 +37,7 @@ void interactivePromptsForAdd(CommandEnv& env, config::Config& config) {
     Status asked = env.ui.Prompt(T(question.id), {.Required = true}).Resolve(&answer);
     if (!asked) {
       vnlog::Errorf("Error %s", {asked.error().message});
-      env.ui.Failed(T("USER_INPUT_ERROR", {{"Error", asked.error().message}}));
+      ReportFailure(env, Fail(T("USER_INPUT_ERROR", {{"Error", asked.error().message}})));
       return;
     }
     *question.into = std::move(answer);
@@ -44,16 +45,17 @@ void interactivePromptsForAdd(CommandEnv& env, config::Config& config) {
 }
 
 // The file from its flag or the one positional argument, and the version label's default.
-bool validateCreateConfig(CommandEnv& env, config::Config& config) {
-  if (!TakeSoleArgument(env, !config.File.empty(), config.File, "SCHEMA_MISSING_ARG_FILE",
-                        "file name")) {
-    return false;
+Status validateCreateConfig(CommandEnv& env, config::Config& config) {
+  if (Status named = TakeSoleArgument(env.cli, !config.File.empty(), config.File,
+                                      "SCHEMA_MISSING_ARG_FILE", "file name");
+      !named) {
+    return named;
   }
   if (config.Version.empty()) {
     config.Version = kDefaultVersion;
     vnlog::Infof("No schema version specified so using default of %s", {config.Version});
   }
-  return true;
+  return {};
 }
 
 Result<std::string> getFileContents(config::Config& config) {
@@ -66,20 +68,19 @@ Result<std::string> getFileContents(config::Config& config) {
   return text;
 }
 
-void ReportBadFile(CommandEnv& env, const Error& error) {
+std::unexpected<Error> BadFile(const Error& error) {
   vnlog::Errorf("Error %s", {error.message});
-  env.ui.Failed(T("SCHEMA_BAD_ARG_FILE", {{"Error", error.message}}));
+  return Fail(T("SCHEMA_BAD_ARG_FILE", {{"Error", error.message}}));
 }
 
 }  // namespace
 
 std::string StateText(std::string_view state) { return T("SCHEMAS_STATE_" + std::string(state)); }
 
-LoadedSchema newSchemaFromConfig(CommandEnv& env, std::string_view command) {
-  LoadedSchema loaded;
-  loaded.config = LoadConfig(env);
-  if (!loaded.config) return loaded;
-  config::Config& config = *loaded.config;
+Result<LoadedSchema> newSchemaFromConfig(CommandEnv& env, std::string_view command) {
+  Result<config::Config> read = CommandConfig(env);
+  if (!read) return Fail(read.error());
+  config::Config& config = *read;
   StartTrace(env, command, command, config.Trace,
              {{"name", config.Name},
               {"file", config.File},
@@ -87,55 +88,45 @@ LoadedSchema newSchemaFromConfig(CommandEnv& env, std::string_view command) {
               {"trace", config.Trace},
               {"interactive", BoolText(config.Interactive)}});
   if (config.Interactive) interactivePromptsForAdd(env, config);
-  if (!validateCreateConfig(env, config)) return loaded;
+  if (Status valid = validateCreateConfig(env, config); !valid) return Fail(valid.error());
 
   Result<std::string> text = getFileContents(config);
-  if (!text) {
-    ReportBadFile(env, text.error());
-    return loaded;
-  }
+  if (!text) return BadFile(text.error());
   // The definition is read only for its name; it is sent exactly as the file holds it.
   Result<api::schemas::AvroSchemaDefinition> definition =
       api::schemas::DecodeAvroSchemaDefinition(*text);
-  if (!definition) {
-    ReportBadFile(env, definition.error());
-    return loaded;
-  }
+  if (!definition) return BadFile(definition.error());
   if (config.Name.empty()) config.Name = definition->Name;
-  if (config.Name.empty()) {
-    env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-    return loaded;
-  }
-  loaded.schema = NewSchema{config.Version, std::move(*text), config.Name};
-  return loaded;
+  if (config.Name.empty()) return Fail(T("SCHEMA_MISSING_ARG_NAME"));
+  api::schemas::NewSchema schema{config.Version, std::move(*text), config.Name};
+  return LoadedSchema{std::move(config), std::move(schema)};
 }
 
-std::optional<SchemaForRegistry> LoadSchemaForRegistry(CommandEnv& env, std::string_view command) {
-  LoadedSchema loaded = newSchemaFromConfig(env, command);
-  if (!loaded.config || !loaded.schema) return std::nullopt;
-  if (!api::schemas::ConfigContainsSchemaRegEndpoint(*loaded.config, env.context.PluginConfig(),
-                                                     env.ui)) {
-    return std::nullopt;
+Result<SchemaForRegistry> LoadSchemaForRegistry(CommandEnv& env, std::string_view command) {
+  Result<LoadedSchema> loaded = newSchemaFromConfig(env, command);
+  if (!loaded) return Fail(loaded.error());
+  if (Status registry =
+          api::schemas::ConfigContainsSchemaRegEndpoint(loaded->config, env.context.PluginConfig());
+      !registry) {
+    return Fail(registry.error());
   }
-  Result<bool> exists = schemaExistsInRegistry(*loaded.schema, env.ui, env.api());
-  if (!exists) return std::nullopt;
-  return SchemaForRegistry{std::move(*loaded.config), std::move(*loaded.schema), *exists};
+  Result<bool> exists = schemaExistsInRegistry(loaded->schema, env.api());
+  if (!exists) return Fail(exists.error());
+  return SchemaForRegistry{std::move(loaded->config), std::move(loaded->schema), *exists};
 }
 
-Result<bool> schemaExistsInRegistry(const NewSchema& schema, ui::UI& ui,
-                                    const api::APIClient& api) {
-  api::CallResult result = api::schemas::List(api, schema.Name, "");
-  DecodeAnswer(result, api::schemas::DecodeVersionsList);
-  if (!result.Err) {
+Result<bool> schemaExistsInRegistry(const NewSchema& schema, const api::APIClient& api) {
+  Result<api::schemas::VersionsList> versions =
+      DecodeAnswer(api::schemas::List(api, schema.Name, ""), api::schemas::DecodeVersionsList);
+  if (versions) {
     vnlog::Infof("Schema %s found in registry", {schema.Name});
     return true;
   }
-  if (api::IsRestError(*result.Err, 404)) {
-    vnlog::Errorf("Error %s", {result.Err->message});
+  if (api::IsRestError(versions.error(), 404)) {
+    vnlog::Errorf("Error %s", {versions.error().message});
     return false;
   }
-  ReportApiFailure(ui, *result.Err);
-  return Fail(*result.Err);
+  return ApiFailure(versions.error());
 }
 
 void showInfo(ui::UI& ui, const std::vector<ArtifactVersion>& versions, std::string_view name) {
@@ -167,31 +158,33 @@ void showInfo(ui::UI& ui, const std::vector<ArtifactVersion>& versions, std::str
   table.Print();
 }
 
-std::optional<config::Config> LoadRegistryConfig(CommandEnv& env) {
-  std::optional<config::Config> config = LoadConfig(env);
-  if (!config) return std::nullopt;
-  if (!api::schemas::ConfigContainsSchemaRegEndpoint(*config, env.context.PluginConfig(), env.ui)) {
-    return std::nullopt;
+Result<config::Config> LoadRegistryConfig(CommandEnv& env) {
+  Result<config::Config> config = CommandConfig(env);
+  if (!config) return config;
+  if (Status registry =
+          api::schemas::ConfigContainsSchemaRegEndpoint(*config, env.context.PluginConfig());
+      !registry) {
+    return Fail(registry.error());
   }
   return config;
 }
 
-bool RequireSchemaName(CommandEnv& env, config::Config& config) {
-  return TakeSoleArgument(env, env.cli.IsSet("name"), config.Name, "SCHEMA_MISSING_ARG_NAME") &&
-         NameAndVersionGiven(env, config);
+Status RequireSchemaName(CommandEnv& env, config::Config& config) {
+  if (Status named =
+          TakeSoleArgument(env.cli, env.cli.IsSet("name"), config.Name, "SCHEMA_MISSING_ARG_NAME");
+      !named) {
+    return named;
+  }
+  return NameAndVersionGiven(env, config);
 }
 
-bool NameAndVersionGiven(CommandEnv& env, const config::Config& config) {
+Status NameAndVersionGiven(CommandEnv& env, const config::Config& config) {
   // "schema-remove ''" once sent DELETE .../artifacts/, which removes every schema.
-  if (config.Name.empty()) {
-    env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-    return false;
-  }
+  if (config.Name.empty()) return Fail(T("SCHEMA_MISSING_ARG_NAME"));
   if (env.cli.IsSet("version") && config.Version.empty()) {
-    env.ui.Failed(T("SCHEMA_MISSING_ARG_VERSION"));
-    return false;
+    return Fail(T("SCHEMA_MISSING_ARG_VERSION"));
   }
-  return true;
+  return {};
 }
 
 Result<std::string> AbsolutePath(std::string_view path) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "api/call_result.h"
+#include "api/raw_answer.h"
 #include "api/schema_registry/registry_records.h"
 #include "commands/common/command_env.h"
 #include "config/config.h"
@@ -18,48 +17,38 @@ std::string StateText(std::string_view state);
 
 /// The schema file of schema-add and schema-verify, loaded from the command line.
 struct LoadedSchema {
-  /// The Config, or none when it could not be read.
-  std::optional<config::Config> config;
-  /// The schema, or none when loading failed (the failure has been printed).
-  std::optional<api::schemas::NewSchema> schema;
+  config::Config config;
+  api::schemas::NewSchema schema;
 };
 
 /// Reads the Config, sets up the log context and tracing for `command`, asks the interactive
 /// questions when --interactive was given, completes the file (one positional argument) and the
 /// version ("1.0.0"), reads the file and settles the schema name (the flag, else the file's
-/// "name"). Every failure is printed.
-LoadedSchema newSchemaFromConfig(CommandEnv& env, std::string_view command);
+/// "name"). A failed question is printed and loading goes on; any other failure is returned.
+Result<LoadedSchema> newSchemaFromConfig(CommandEnv& env, std::string_view command);
 
 /// A schema file ready for the registry: newSchemaFromConfig, then the registry precondition,
-/// then the existence check (schema-add and schema-verify). None when any step failed (printed).
+/// then the existence check (schema-add and schema-verify).
 struct SchemaForRegistry {
   config::Config config;
   api::schemas::NewSchema schema;
   bool exists = false;
 };
-std::optional<SchemaForRegistry> LoadSchemaForRegistry(CommandEnv& env, std::string_view command);
+Result<SchemaForRegistry> LoadSchemaForRegistry(CommandEnv& env, std::string_view command);
 
-/// Decodes the JSON answer of a successful `result` with `decode` (an answer that is not JSON
-/// decodes to an empty record); a decoding failure becomes the result's error.
+/// The record of a registry answer decoded with `decode` (an answer that is not JSON, or is
+/// empty, decodes to an empty record); a failed call stays the failure.
 template <typename T>
-T DecodeAnswer(api::CallResult& result, Result<T> (*decode)(std::string_view)) {
-  if (result.Err || result.JSON.empty()) return T{};
-  Result<T> decoded = decode(result.JSON);
-  if (!decoded) {
-    result.Err = decoded.error();
-    return T{};
-  }
-  return std::move(*decoded);
-}
-
-/// The text of a registry answer as received: JSON text, or the body of a text answer.
-inline const std::string& AnswerText(const api::CallResult& result) {
-  return result.JSON.empty() ? result.Bytes : result.JSON;
+Result<T> DecodeAnswer(const Result<api::RawAnswer>& answer,
+                       Result<T> (*decode)(std::string_view)) {
+  if (!answer) return Fail(answer.error());
+  if (!answer->json || answer->body.empty()) return T{};
+  return decode(answer->body);
 }
 
 /// Whether the registry knows the schema: a 404 from its version listing means no; any other
-/// failure is printed (API_REQUEST_FAILURE) and returned.
-Result<bool> schemaExistsInRegistry(const api::schemas::NewSchema& schema, ui::UI& ui,
+/// failure is returned (API_REQUEST_FAILURE).
+Result<bool> schemaExistsInRegistry(const api::schemas::NewSchema& schema,
                                     const api::APIClient& api);
 
 /// The details report of a schema's versions (registry order, the last one the latest).
@@ -67,15 +56,15 @@ void showInfo(ui::UI& ui, const std::vector<api::schemas::ArtifactVersion>& vers
               std::string_view name);
 
 /// The Config of a registry command, read (CONFIG_PROBLEM) and checked by the registry
-/// precondition; none when either failed (the failure has been printed).
-std::optional<config::Config> LoadRegistryConfig(CommandEnv& env);
+/// precondition.
+Result<config::Config> LoadRegistryConfig(CommandEnv& env);
 
 /// The schema name of schema-remove: the flag, else exactly one positional argument, and not
-/// empty; otherwise SCHEMA_MISSING_ARG_NAME is printed and false returned.
-bool RequireSchemaName(CommandEnv& env, config::Config& config);
-/// Refuses (and says so) an empty schema name, or an empty version id given with --version:
-/// either would leave its segment out of the path and name the collection around it.
-bool NameAndVersionGiven(CommandEnv& env, const config::Config& config);
+/// empty; otherwise the failure SCHEMA_MISSING_ARG_NAME.
+Status RequireSchemaName(CommandEnv& env, config::Config& config);
+/// Refuses an empty schema name, or an empty version id given with --version: either would leave
+/// its segment out of the path and name the collection around it.
+Status NameAndVersionGiven(CommandEnv& env, const config::Config& config);
 
 /// `path` made absolute against the working directory and cleaned ("a/../b/" -> "<cwd>/b").
 Result<std::string> AbsolutePath(std::string_view path);

@@ -8,27 +8,21 @@
 namespace vn::commands {
 
 Status SchemaVerifyCmd(CommandEnv& env) {
-  std::optional<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-verify");
-  if (!loaded) return {};
+  Result<SchemaForRegistry> loaded = LoadSchemaForRegistry(env, "schema-verify");
+  if (!loaded) return Fail(loaded.error());
   const api::schemas::NewSchema& schema = loaded->schema;
-  if (!loaded->exists) {
-    env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
-    return {};
-  }
+  if (!loaded->exists) return Fail(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
   vnlog::Infof("Verifying existing schema");
-  api::CallResult result;
-  api::schemas::NewVersion(env.api(), result, schema, /*test=*/true);
-  if (!result.Err) {
+  Result<api::RawAnswer> checked = api::schemas::NewVersion(env.api(), schema, /*test=*/true);
+  if (checked) {
     env.ui.Print(T("SCHEMA_VERIFY_VERSION_COMPLETE", {{"Name", schema.Name}}));
     env.ui.Ok();
     return {};
   }
-  vnlog::Errorf("Error %s", {result.Err->message});
-  ReportApiFailure(env.ui, *result.Err);
-  if (api::IsRestError(*result.Err, 404)) {
-    env.ui.Failed(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
-  }
-  return {};
+  vnlog::Errorf("Error %s", {checked.error().message});
+  if (!api::IsRestError(checked.error(), 404)) return ApiFailure(checked.error());
+  ReportFailure(env, ApiFailure(checked.error()));
+  return Fail(T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema.Name}}));
 }
 
 }  // namespace vn::commands

@@ -23,12 +23,10 @@ using api::schemas::ArtifactVersion;
 }  // namespace
 
 Status SchemasCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
-  if (env.cli.NArg() > 0) {
-    env.ui.Failed(T("INCORRECT_USAGE"));
-    return {};
-  }
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
+  // The help does not follow here.
+  if (env.cli.NArg() > 0) return Fail(T("INCORRECT_USAGE"));
   StartTrace(env, "schemas", "schemas", config->Trace,
              {{"json", BoolText(config->Json)}, {"trace", config->Trace}});
   vnlog::Infof("JSON output requested : %t", {config->Json});
@@ -53,9 +51,11 @@ Status SchemasCmd(CommandEnv& env) {
       config->Json ? std::function<void(std::vector<ArtifactVersion> &&)>() : add_page);
   if (!listing) {
     vnlog::Error({listing.error().message});
-    ReportApiFailure(env.ui, listing.error());
-    if (api::IsRestError(listing.error(), 404)) env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return {};
+    if (!api::IsRestError(listing.error(), 404)) return ApiFailure(listing.error());
+    // The line that says what the 404 means follows the failure.
+    ReportFailure(env, ApiFailure(listing.error()));
+    env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+    return ReportedFailure();
   }
   if (config->Json) {
     PrintJson(env.ui, listing->json);
@@ -71,8 +71,8 @@ Status SchemasCmd(CommandEnv& env) {
 }
 
 Status SchemaCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(env, "schema", "schema", config->Trace,
              {{"name", config->Name},
               {"version", config->Version},
@@ -80,35 +80,36 @@ Status SchemaCmd(CommandEnv& env) {
               {"trace", config->Trace}});
   vnlog::Infof("JSON output requested : %t", {config->Json});
   if (!env.cli.IsSet("name")) {
-    if (env.cli.NArg() == 0) {
-      env.ui.Failed(T("SCHEMA_MISSING_ARG_NAME"));
-      return {};
-    }
+    if (env.cli.NArg() == 0) return Fail(T("SCHEMA_MISSING_ARG_NAME"));
     config->Name = env.cli.Arg(0);
     vnlog::Infof("Single argument is treated as the schema name - using %s", {config->Name});
   }
-  if (!NameAndVersionGiven(env, *config)) return {};
+  if (Status named = NameAndVersionGiven(env, *config); !named) return named;
   bool definition = env.cli.IsSet("version");
-  api::CallResult result =
+  Result<api::RawAnswer> answer =
       api::schemas::List(env.api(), config->Name, definition ? config->Version : "");
+  Status read;
   api::schemas::VersionsList versions;
   if (definition) {
     // A stored definition that is a bare type name or a union is no record: it fails here.
-    DecodeAnswer(result, api::schemas::DecodeAvroSchemaDefinition);
+    auto decoded = DecodeAnswer(answer, api::schemas::DecodeAvroSchemaDefinition);
+    if (!decoded) read = Fail(decoded.error());
+  } else if (auto decoded = DecodeAnswer(answer, api::schemas::DecodeVersionsList)) {
+    versions = std::move(*decoded);
   } else {
-    versions = DecodeAnswer(result, api::schemas::DecodeVersionsList);
+    read = Fail(decoded.error());
   }
-  if (result.Err) {
-    vnlog::Error({result.Err->message});
-    if (api::IsRestError(*result.Err, 404)) {
+  if (!read) {
+    vnlog::Error({read.error().message});
+    // A schema the registry does not know is no failure: there is nothing to show.
+    if (api::IsRestError(read.error(), 404)) {
       env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    } else {
-      ReportApiFailure(env.ui, *result.Err);
+      return {};
     }
-    return {};
+    return ApiFailure(read.error());
   }
   if (config->Json || definition) {
-    PrintJson(env.ui, AnswerText(result));
+    PrintJson(env.ui, answer->body);
     return {};
   }
   showInfo(env.ui, versions.Versions, config->Name);

@@ -54,18 +54,19 @@ constexpr OutputFileMessages kDefaultFile = {
 
 constexpr std::string_view kSchemaEntrySuffix = "/1.ArtifactVersion.json";
 
-// A failed registry call; a 404 means the registry offers no such operation.
-void ReportRegistryFailure(ui::UI& ui, const Error& error, std::string_view command) {
-  ReportApiFailure(ui, error);
-  if (api::IsRestError(error, 404)) {
-    ui.Failed(T("COMMAND_NOT_SUPPORTED", {{"CommandName", std::string(command)}}));
-  }
+// A failed registry call; a 404 means the registry offers no such operation (a second failure,
+// after the first).
+Status RegistryFailure(CommandEnv& env, const Error& error, std::string_view command) {
+  vnlog::Error({error.message});
+  if (!api::IsRestError(error, 404)) return ApiFailure(error);
+  ReportFailure(env, ApiFailure(error));
+  return Fail(T("COMMAND_NOT_SUPPORTED", {{"CommandName", std::string(command)}}));
 }
 
-std::optional<OutputPath> PrepareExportPath(ui::UI& ui, const config::Config& config) {
+Result<OutputPath> PrepareExportPath(ui::UI& ui, const config::Config& config) {
   if (!config.File.empty()) {
     vnlog::Infof("File parameter passed to command %s", {config.File});
-    std::optional<OutputPath> path = PrepareOutputPath(ui, config.File, config.Force, kNamedFile);
+    Result<OutputPath> path = CheckOutputPath(ui, config.File, config.Force, kNamedFile);
     if (path) {
       vnlog::Infof("Absolute path for supplied file param: %s", {path->absolute});
       if (!path->existed) {
@@ -76,7 +77,7 @@ std::optional<OutputPath> PrepareExportPath(ui::UI& ui, const config::Config& co
     return path;
   }
   vnlog::Info({"generating default filename"});
-  std::optional<OutputPath> path = PrepareOutputPath(ui, "schemas.zip", config.Force, kDefaultFile);
+  Result<OutputPath> path = CheckOutputPath(ui, "schemas.zip", config.Force, kDefaultFile);
   if (path) vnlog::Infof("Absolute path for: %s", {path->absolute});
   return path;
 }
@@ -122,24 +123,20 @@ class FileBody {
 }  // namespace
 
 Status SchemasExportCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(
       env, "schemas", "schemas-export", config->Trace,
       {{"file", config->File}, {"force", BoolText(config->Force)}, {"trace", config->Trace}});
 
-  std::optional<OutputPath> path = PrepareExportPath(env.ui, *config);
-  if (!path) return {};
+  Result<OutputPath> path = PrepareExportPath(env.ui, *config);
+  if (!path) return Fail(path.error());
   const OutputFileMessages& messages = config->File.empty() ? kDefaultFile : kNamedFile;
   vnlog::Infof("Trace - Writing the schemas to %s", {path->absolute});
 
   // Every page of the listing, so the count is not capped at one page.
   Result<api::schemas::ArtifactListing> listing = api::schemas::ListAllArtifacts(env.api(), false);
-  if (!listing) {
-    vnlog::Error({listing.error().message});
-    ReportRegistryFailure(env.ui, listing.error(), "schemas-export");
-    return {};
-  }
+  if (!listing) return RegistryFailure(env, listing.error(), "schemas-export");
   size_t count = listing->list.Artifacts.size();
   if (count == 0) {
     env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));
@@ -149,85 +146,71 @@ Status SchemasExportCmd(CommandEnv& env) {
 
   // The archive streams into a temporary file that replaces the target only once complete: a
   // failed or cut-off export leaves the user's old file as it was.
-  std::optional<AtomicFile> file = OpenOutputFile(env.ui, *path, kOutputFileMode, messages);
-  if (!file) return {};
+  Result<AtomicFile> file = OpenOutputFile(*path, kOutputFileMode, messages);
+  if (!file) return Fail(file.error());
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(count)}}));
 
-  std::optional<Error> write_error;
-  api::CallResult result = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
-    return api::schemas::Export(env.api(), [&](std::string_view piece) -> Status {
-      Status written = file->Write(piece);
-      if (!written) write_error = written.error();
-      return written;
-    });
+  Status exported = WithTransferProgress(env.ui, Transfer::kDownload, [&] {
+    return api::schemas::Export(env.api(),
+                                [&](std::string_view piece) { return file->Write(piece); });
   });
-  if (write_error) {
+  if (!exported) {
+    // A failed write closes the file, and the export's failure is then the file's.
+    if (file->is_open()) return RegistryFailure(env, exported.error(), "schemas-export");
     // A pipe whose reader went away (--file /dev/stdout | head) ends the export as it ends a
     // listing: quietly.
-    if (file->last_errno() != EPIPE) ReportOutputFileFailure(env.ui, *path, *write_error, messages);
-    return {};
+    if (file->last_errno() == EPIPE) return {};
+    return OutputFileFailure(*path, exported.error(), messages);
   }
-  if (result.Err) {
-    vnlog::Error({result.Err->message});
-    ReportRegistryFailure(env.ui, *result.Err, "schemas-export");
-    return {};
-  }
-  if (!CommitOutputFile(env.ui, *file, *path, "", messages)) return {};
+  if (Status written = CommitOutputFile(*file, *path, "", messages); !written) return written;
   env.ui.Print(T("SCHEMAS_EXPORT_DOWNLOADED_SUCCESSFULLY", {{"Filename", path->absolute}}));
   env.ui.Ok();
   return {};
 }
 
 Status SchemasImportCmd(CommandEnv& env) {
-  std::optional<config::Config> config = LoadRegistryConfig(env);
-  if (!config) return {};
+  Result<config::Config> config = LoadRegistryConfig(env);
+  if (!config) return Fail(config.error());
   StartTrace(env, "schemas", "schemas-import", config->Trace,
              {{"file", config->File}, {"trace", config->Trace}});
 
-  if (!TakeSoleArgument(env, !config->File.empty(), config->File, "SCHEMAS_IMPORT_MISSING_ARG_FILE",
-                        "file name")) {
-    return {};
+  if (Status named = TakeSoleArgument(env.cli, !config->File.empty(), config->File,
+                                      "SCHEMAS_IMPORT_MISSING_ARG_FILE", "file name");
+      !named) {
+    return named;
   }
   Result<std::string> absolute = AbsolutePath(config->File);
   if (!absolute) {
-    env.ui.Failed(T("SCHEMAS_IMPORT_INVALID_PATH",
-                    {{"Filename", config->File}, {"Error", absolute.error().message}}));
-    return {};
+    return Fail(T("SCHEMAS_IMPORT_INVALID_PATH",
+                  {{"Filename", config->File}, {"Error", absolute.error().message}}));
   }
   const std::string& file = *absolute;
   vnlog::Infof("Absolute path for supplied file param: %s", {file});
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0) {
-    if (errno == ENOENT) {
-      env.ui.Failed(T("SCHEMAS_IMPORT_FILE_NOT_EXISTS_ERROR", {{"Filename", file}}));
-    } else {
-      env.ui.Failed(
-          T("SCHEMAS_IMPORT_EXISTING_FILE_ERROR",
-            {{"Filename", file}, {"Error", "lstat " + file + ": " + std::strerror(errno)}}));
-    }
-    return {};
+    if (errno == ENOENT)
+      return Fail(T("SCHEMAS_IMPORT_FILE_NOT_EXISTS_ERROR", {{"Filename", file}}));
+    return Fail(T("SCHEMAS_IMPORT_EXISTING_FILE_ERROR",
+                  {{"Filename", file}, {"Error", "lstat " + file + ": " + std::strerror(errno)}}));
   }
 
   // The archive is read from start to end twice: a FIFO would wait for a writer, a device
   // would never end.
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\nread " +
-                  file + ": not a regular file");
-    return {};
+    return Fail(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\nread " +
+                file + ": not a regular file");
   }
 
   // Without libzip no archive can be read: say why, not only that this one could not.
   if (Status zip = LoadZipLibrary(); !zip) {
     vnlog::Error({zip.error().message});
-    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\n" +
-                  zip.error().message);
-    return {};
+    return Fail(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}) + ":\n" +
+                zip.error().message);
   }
   Result<std::vector<std::string>> names = ZipEntryNames(file);
   if (!names) {
     vnlog::Error({names.error().message});
-    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
-    return {};
+    return Fail(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
   }
   size_t count = 0;
   for (const std::string& name : *names) count += name.ends_with(kSchemaEntrySuffix) ? 1 : 0;
@@ -242,16 +225,11 @@ Status SchemasImportCmd(CommandEnv& env) {
   Result<rest::BodySource> body = FileBody::Open(file);
   if (!body) {
     vnlog::Error({body.error().message});
-    env.ui.Failed(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
-    return {};
+    return Fail(T("SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", file}}));
   }
-  api::CallResult result = WithTransferProgress(
+  Status imported = WithTransferProgress(
       env.ui, Transfer::kUpload, [&] { return api::schemas::Import(env.api(), std::move(*body)); });
-  if (result.Err) {
-    vnlog::Error({result.Err->message});
-    ReportRegistryFailure(env.ui, *result.Err, "schemas-import");
-    return {};
-  }
+  if (!imported) return RegistryFailure(env, imported.error(), "schemas-import");
   env.ui.Ok();
   return {};
 }
