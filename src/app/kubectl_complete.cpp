@@ -206,20 +206,26 @@ std::optional<std::vector<std::string>> NamesInTime(config::PluginContext& conte
 std::vector<std::string> Values(config::PluginContext& context, commands::ValueKind kind,
                                 const std::string& word, const commands::CompletionLine& line,
                                 bool& timed_out) {
+  bool keys = kind == commands::ValueKind::kCreateConfigKeys ||
+              kind == commands::ValueKind::kUpdateConfigKeys;
   std::string head, tail = word;
+  // The elements typed before the last (their keys, for KEY=VALUE lists): not offered again.
+  std::set<std::string, std::less<>> typed;
   if (char separator = commands::ListSeparator(kind); separator != '\0') {
     size_t last = word.rfind(separator);
     if (last != std::string::npos) {
       head = word.substr(0, last + 1);
       tail = word.substr(last + 1);
     }
+    std::istringstream elements(head);
+    for (std::string element; std::getline(elements, element, separator);) {
+      typed.insert(keys ? element.substr(0, element.find('=')) : element);
+    }
   }
   std::vector<std::string> values;
-  bool keys = kind == commands::ValueKind::kCreateConfigKeys ||
-              kind == commands::ValueKind::kUpdateConfigKeys;
   if (keys && tail.find('=') != std::string::npos) return values;  // a value, not a key
   for (std::string_view value : commands::FixedValues(kind)) {
-    values.push_back(head + std::string(value) + (keys ? "=" : ""));
+    if (!typed.contains(value)) values.push_back(head + std::string(value) + (keys ? "=" : ""));
   }
   if (commands::IsServiceName(kind)) {
     auto names = NamesInTime(context, kind, tail, line);
@@ -227,7 +233,9 @@ std::vector<std::string> Values(config::PluginContext& context, commands::ValueK
       timed_out = true;
       return values;
     }
-    for (const std::string& name : *names) values.push_back(head + name);
+    for (const std::string& name : *names) {
+      if (!typed.contains(name)) values.push_back(head + name);
+    }
   }
   return values;
 }

@@ -137,6 +137,10 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
       {{"geo-replicator-create", "--topics", "orders,pay"},
        "orders,payments\n:4\n",
        {topics1 + "&topic_filter=pay%2A", topics2 + "&topic_filter=pay%2A"}},
+      // Those already in the list are not offered again.
+      {{"connector-config-vexa-sink", "--topics", "orders,ord"},
+       "orders,orders-dlq\n:4\n",
+       {topics1 + "&topic_filter=ord%2A", topics2 + "&topic_filter=ord%2A"}},
       // Consumer groups, every page.
       {{"group", ""},
        "billing\nbilling-eu\nreports\n:4\n",
@@ -184,6 +188,7 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
        "cleanup.policy=compact;retention.ms=\n:4\n",
        {}},
       {{"topic-update", "t", "-c", "retention.ms=1"}, ":4\n", {}},
+      {{"topic-update", "t", "-c", "retention.ms=1;retention.m"}, ":4\n", {}},
       // A flag without values to offer.
       {{"topic-create", "--partitions", ""}, ":4\n", {}},
       // A path, as a flag's value or the first argument: the shell offers the files.
