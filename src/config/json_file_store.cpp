@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "core/files.h"
 #include "core/json_nesting.h"
 #include "core/json_writer.h"
 #include "core/std_log.h"
 #include "core/strings.h"
+#include "core/time.h"
 
 namespace vn::config {
 
@@ -66,12 +66,9 @@ void NumbersToFloat(nlohmann::json& value) {
 }
 
 std::string BackupName(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char stamp[32];
-  size_t n = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = path + ".corrupt-" + std::string(stamp, n);
+  std::string base =
+      path + ".corrupt-" +
+      FormatFileStamp(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
   std::string name = base;
   for (int i = 1; FileExists(name); ++i) name = base + "-" + std::to_string(i);
   return name;

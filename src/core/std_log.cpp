@@ -1,9 +1,10 @@
 #include "core/std_log.h"
 
-#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <string>
+
+#include "core/time.h"
 
 namespace vn {
 
@@ -13,12 +14,9 @@ std::ostream* log_output = nullptr;
 }  // namespace
 
 void StdLog(std::string_view message) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char stamp[32];
-  size_t n = std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
-  std::string line(stamp, n);
+  std::string line =
+      FormatLoggerStamp(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+  line += ' ';
   line += message;
   if (line.back() != '\n') line += '\n';
   std::lock_guard lock(log_mutex);

@@ -151,25 +151,70 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-std::string FormatRfc3339(std::chrono::sys_seconds time) {
+DateTime LocalDateTime(std::chrono::sys_seconds time) {
   std::time_t seconds = static_cast<std::time_t>(time.time_since_epoch().count());
   std::tm local{};
   localtime_r(&seconds, &local);
+  DateTime fields;
+  fields.year = local.tm_year + 1900;
+  fields.month = local.tm_mon + 1;
+  fields.day = local.tm_mday;
+  fields.hour = local.tm_hour;
+  fields.minute = local.tm_min;
+  fields.second = local.tm_sec;
+  fields.offset = std::chrono::seconds(local.tm_gmtoff);
+  return fields;
+}
+
+std::string FormatRfc3339(std::chrono::sys_seconds time) {
+  DateTime local = LocalDateTime(time);
   char text[64];
-  // Four digits of year also before 1000 (strftime's %Y does not pad them).
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  // Four digits of year also before 1000.
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.year, local.month,
+                local.day, local.hour, local.minute, local.second);
   std::string formatted = text;
-  long offset = local.tm_gmtoff;
+  long long offset = local.offset.count();
   if (offset == 0) return formatted + "Z";
   char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
-  std::snprintf(text, sizeof text, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
+  std::snprintf(text, sizeof text, "%c%02lld:%02lld", sign, offset / 3600, (offset % 3600) / 60);
   return formatted + text;
 }
 
 std::string FormatRfc3339(std::chrono::system_clock::time_point time) {
   return FormatRfc3339(std::chrono::floor<std::chrono::seconds>(time));
+}
+
+std::string FormatLoggerStamp(std::chrono::sys_seconds time) {
+  DateTime local = LocalDateTime(time);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", local.year, local.month,
+                local.day, local.hour, local.minute, local.second);
+  return text;
+}
+
+std::string FormatFileStamp(std::chrono::sys_seconds time) {
+  DateTime local = LocalDateTime(time);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d%02d%02d-%02d%02d%02d", local.year, local.month, local.day,
+                local.hour, local.minute, local.second);
+  return text;
+}
+
+std::string FormatLogHeaderStamp(std::chrono::system_clock::time_point time) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                    time - std::chrono::system_clock::from_time_t(seconds))
+                    .count();
+  if (micros < 0) {  // times before the epoch round the other way
+    micros += 1000000;
+    --seconds;
+  }
+  DateTime local = LocalDateTime(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%02d %02d:%02d:%02d.%06lld", local.month, local.day,
+                local.hour, local.minute, local.second, static_cast<long long>(micros));
+  return text;
 }
 
 std::string FormatWeekdayDate(const DateTime& time, std::string_view zone) {

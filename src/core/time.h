@@ -68,11 +68,23 @@ std::expected<DateTime, TimeError> ParseDateTime(std::string_view text,
 /// 28 to 31; `month` is 1 to 12.
 int DaysInMonth(int year, int month);
 
+/// `time` in the local zone: the wall-clock fields and the zone's offset at that moment.
+DateTime LocalDateTime(std::chrono::sys_seconds time);
+
 /// `time` in the local zone as RFC 3339 to the second: "2024-05-01T10:15:30+02:00", "Z" for
 /// UTC, a year of four digits also before 1000.
 std::string FormatRfc3339(std::chrono::sys_seconds time);
 /// The same for a clock time, which ends in 2262 (a time in whole seconds reaches further).
 std::string FormatRfc3339(std::chrono::system_clock::time_point time);
+
+/// The local date and time that starts a line of the platform's standard logger:
+/// "2024/05/01 10:15:30".
+std::string FormatLoggerStamp(std::chrono::sys_seconds time);
+/// The local date and time in the name of a file set aside: "20240501-101530".
+std::string FormatFileStamp(std::chrono::sys_seconds time);
+/// The local month, day and time to the microsecond of a log line's header:
+/// "0501 10:15:30.123456".
+std::string FormatLogHeaderStamp(std::chrono::system_clock::time_point time);
 
 /// "Thu, 04 May 2023 10:15:30 " followed by `zone`: the fields as written, in the layout of
 /// RFC 1123 dates.

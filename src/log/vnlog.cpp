@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "core/strings.h"
 #include "core/terminal_text.h"
+#include "core/time.h"
 
 namespace vn::vnlog {
 
@@ -40,21 +40,9 @@ bool WriteStdout(std::string_view raw, std::string* error) {
 std::string Header(int severity, std::chrono::system_clock::time_point now,
                    std::string_view context_name) {
   char letter = severity >= 0 && severity <= kFatal ? kSeverityLetters[severity] : 'I';
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                    now - std::chrono::system_clock::from_time_t(seconds))
-                    .count();
-  if (micros < 0) {  // times before the epoch round the other way
-    micros += 1000000;
-    --seconds;
-  }
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%c%02d%02d %02d:%02d:%02d.%06lld [", letter, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                static_cast<long long>(micros));
-  std::string header = text;
+  std::string header(1, letter);
+  header += FormatLogHeaderStamp(now);
+  header += " [";
   header.append(context_name);
   header += "] ";
   return header;

@@ -169,6 +169,39 @@ TEST_F(ZoneTest, FormatRfc3339InTheLocalZoneReadsBack) {
             "0812-03-04T00:00:00Z");
 }
 
+TEST_F(ZoneTest, LocalStampsOfLogsAndFiles) {
+  // 2024-05-01T08:15:30.123456Z.
+  const sys_seconds time{seconds(1714551330)};
+  const auto precise =
+      std::chrono::system_clock::time_point(time) + std::chrono::microseconds(123456);
+  struct Case {
+    const char* zone;
+    const char* logger;
+    const char* file;
+    const char* header;
+    long long offset;
+  };
+  for (const Case& c :
+       {Case{"UTC", "2024/05/01 08:15:30", "20240501-081530", "0501 08:15:30.123456", 0},
+        {"<+02>-2", "2024/05/01 10:15:30", "20240501-101530", "0501 10:15:30.123456", 7200},
+        {"<-0530>5:30", "2024/05/01 02:45:30", "20240501-024530", "0501 02:45:30.123456",
+         -19800}}) {
+    SCOPED_TRACE(c.zone);
+    Use(c.zone);
+    EXPECT_EQ(FormatLoggerStamp(time), c.logger);
+    EXPECT_EQ(FormatFileStamp(time), c.file);
+    EXPECT_EQ(FormatLogHeaderStamp(precise), c.header);
+    DateTime local = LocalDateTime(time);
+    EXPECT_EQ(local.offset.count(), c.offset);
+    EXPECT_EQ(local.Moment(), time);
+  }
+  Use("UTC");
+  // Before the epoch the microseconds count up from the second before.
+  EXPECT_EQ(
+      FormatLogHeaderStamp(std::chrono::system_clock::time_point(-std::chrono::milliseconds(750))),
+      "1231 23:59:59.250000");
+}
+
 TEST(FormatWeekdayDateTest, FieldsAsWrittenAndTheZoneGiven) {
   auto time = ParseDateTime("2024-02-29T00:00:00+0000", TimeForm::kNumericOffset);
   ASSERT_TRUE(time);
