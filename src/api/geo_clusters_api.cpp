@@ -32,6 +32,12 @@ Result<Answer<GeoClusterDetail>> GetGeoCluster(const APIClient& api, std::string
   return Call<GeoClusterDetail>(api, rest::GetRequest(api.Url(DestinationPath(cluster_id))), json);
 }
 
+Status StreamGeoClusterJson(const APIClient& api, std::string_view cluster_id,
+                            rest::BodySink sink) {
+  return CallNoResult(
+      api, rest::GetRequest(api.Url(DestinationPath(cluster_id))).BodyTo(std::move(sink)));
+}
+
 Result<Answer<std::string>> AddGeoCluster(const APIClient& api, const std::string& name,
                                           const std::string& api_address,
                                           const std::string& api_key, bool skip_ssl_validation,

@@ -15,6 +15,9 @@ Result<Answer<GeoClusterList>> GeoClusters(const APIClient& api, bool json);
 /// GET /georeplication/destinationclusters/{id}: one destination with its geo-replicators.
 Result<Answer<GeoClusterDetail>> GetGeoCluster(const APIClient& api, std::string_view cluster_id,
                                                bool json);
+/// GetGeoCluster with json: the answer's body handed to `sink` piece by piece as it arrives (only
+/// a successful answer's: a refusal is reported as by GetGeoCluster).
+Status StreamGeoClusterJson(const APIClient& api, std::string_view cluster_id, rest::BodySink sink);
 /// POST /georeplication/destinationclusters with a REST API address and key: the new
 /// destination's id (or, with `json`, the answer text).
 Result<Answer<std::string>> AddGeoCluster(const APIClient& api, const std::string& name,

@@ -1,7 +1,7 @@
 // Listings of 1,000,000 entries stay in proportion: a table's peak memory is at most the
 // process's base (the same listing of an empty answer) plus the answer once, and an answer
-// printed as it arrives (topics --json, acls --json) keeps the base. Normal build only (the
-// sanitizer's shadow memory would be measured).
+// printed as it arrives (topics, acls and geo-cluster --json) keeps the base. Normal build only
+// (the sanitizer's shadow memory would be measured).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,6 +124,16 @@ TEST(ListingMemoryTest, ACLTableHoldsAtMostTheAnswerOnce) {
 TEST(ListingMemoryTest, ACLJsonIsFlat) {
   Peaks peaks = Measure({"acls", "--json"}, "/admin/acls", Entries(kEntries, Binding), false,
                         "  \"operator-based\": true,\n");
+  EXPECT_LE(peaks.listing_kib, peaks.base_kib + 4096);
+}
+
+TEST(ListingMemoryTest, GeoClusterJsonIsFlat) {
+  // Printed as received whatever its shape: a list of replicated topics stands for the answer.
+  auto topic = [](std::size_t i) {
+    return Numbered(R"({"origin_topic_name":"orders.events.region-%07zu","x":%2zu})", i);
+  };
+  Peaks peaks = Measure({"geo-cluster", "--destination", "backup", "--json"},
+                        "/georeplication/destinationclusters/backup", Entries(kEntries, topic));
   EXPECT_LE(peaks.listing_kib, peaks.base_kib + 4096);
 }
 

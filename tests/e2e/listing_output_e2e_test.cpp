@@ -115,6 +115,23 @@ std::string ACLList(std::size_t count) {
   return body + "]";
 }
 
+// One destination cluster whose geo-replicators replicate `count` topics with awkward names.
+std::string GeoCluster(std::size_t count) {
+  std::string body = R"({"name":"backup","id":"backup-cluster","georeplicators":[)";
+  for (std::size_t r = 0; r < 3; ++r) {
+    if (r > 0) body += ",";
+    body +=
+        "{\"name\":\"" + Name(r) + ".MirrorSourceConnector\",\"status\":\"RUNNING\",\"topics\":[";
+    for (std::size_t i = r; i < count; i += 3) {
+      if (i > r) body += ",";
+      body += "{\"origin_topic_name\":\"" + Name(i) + "\",\"destination_topic_name\":\"" +
+              Name(i + 1) + "\"}";
+    }
+    body += "]}";
+  }
+  return body + "]}";
+}
+
 std::string ArtifactPage(std::size_t from, std::size_t count, std::size_t total) {
   const char* states[] = {"ENABLED", "DISABLED", "DEPRECATED"};
   const char* dates[] = {"2023-05-04T10:15:30+0000", "2023-05-04T10:15:30+02:00", "", "garbage"};
@@ -174,6 +191,11 @@ std::vector<Case> Cases() {
   };
   auto acls = [](std::string body) {
     return [body](FakeHttpServer& s) { s.On("GET", "/admin/acls", FakeResponse{200, body}); };
+  };
+  auto geo = [](std::string body) {
+    return [body](FakeHttpServer& s) {
+      s.On("GET", "/georeplication/destinationclusters/backup-cluster", FakeResponse{200, body});
+    };
   };
   std::vector<Case> cases = {
       {"topics_small", {"topics"}, topics(TopicList(40))},
@@ -281,6 +303,22 @@ std::vector<Case> Cases() {
        false,
        false,
        "y\n",
+       {},
+       true},
+      {"geo_cluster",
+       {"geo-cluster", "--destination", "backup-cluster"},
+       geo(GeoCluster(300)),
+       false,
+       false,
+       "",
+       {},
+       true},
+      {"geo_cluster_json",
+       {"geo-cluster", "--destination", "backup-cluster", "--json"},
+       geo(GeoCluster(300)),
+       false,
+       false,
+       "",
        {},
        true},
       {"groups",

@@ -6,7 +6,6 @@
 #include "commands/acls/acls_commands.h"
 #include "commands/common/page_loop.h"
 #include "i18n/i18n.h"
-#include "ui/process_streams.h"
 
 namespace vn::commands {
 
@@ -44,13 +43,7 @@ Result<ListingPage> FetchPage(CommandEnv& env, bool json, const api::ACLFilter& 
                               long long page) {
   ListingPage listing;
   if (json) {
-    Status streamed =
-        api::StreamACLsJson(env.api(), filter, page, [&env](std::string_view piece) -> Status {
-          ui::WriteRaw(env.ui.Writer(), piece);
-          // A reader that went away ends the download.
-          if (env.ui.OutputFailed()) return Fail("write: standard output");
-          return {};
-        });
+    Status streamed = api::StreamACLsJson(env.api(), filter, page, JsonAsReceived(env.ui));
     if (!streamed) return Fail(streamed.error());
     listing.json = std::string();  // PrintJson only ends the answer with its line break
     return listing;

@@ -66,4 +66,12 @@ void PrintJson(ui::UI& ui, const std::string& json) {
   ui::WriteRaw(ui.Writer(), "\n");
 }
 
+rest::BodySink JsonAsReceived(ui::UI& ui) {
+  return [&ui](std::string_view piece) -> Status {
+    ui::WriteRaw(ui.Writer(), piece);
+    if (ui.OutputFailed()) return Fail("write: standard output");
+    return {};
+  };
+}
+
 }  // namespace vn::commands

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "config/plugin_context.h"
 #include "core/result.h"
+#include "rest/request.h"
 #include "ui/ui.h"
 
 namespace vn::kube {
@@ -81,5 +82,10 @@ void ReportIncorrectUsage(CommandEnv& env);
 
 /// Prints the answer text of a JSON-mode call as it came (no "OK" follows).
 void PrintJson(ui::UI& ui, const std::string& json);
+
+/// A body sink that writes a JSON-mode answer to the output as it arrives, as curl would (a long
+/// one is never held); it fails once the reader is gone, which ends the download. PrintJson of
+/// an empty text then ends the answer with its line break.
+rest::BodySink JsonAsReceived(ui::UI& ui);
 
 }  // namespace vn::commands

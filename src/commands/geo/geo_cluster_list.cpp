@@ -25,12 +25,16 @@ Status GeoClustersCmd(CommandEnv& env) {
 Status GeoClusterCmd(CommandEnv& env) {
   auto config = DestinationConfig(env);
   if (!config) return Fail(config.error());
-  auto cluster = api::GetGeoCluster(env.api(), config->Destination, config->Json);
-  if (!cluster) return ApiFailure(cluster.error());
   if (config->Json) {
-    PrintJson(env.ui, cluster->json);
+    // The answer goes out as it arrives: one of many replicated topics is never held.
+    Status streamed =
+        api::StreamGeoClusterJson(env.api(), config->Destination, JsonAsReceived(env.ui));
+    if (!streamed) return ApiFailure(streamed.error());
+    PrintJson(env.ui, "");
     return {};
   }
+  auto cluster = api::GetGeoCluster(env.api(), config->Destination, false);
+  if (!cluster) return ApiFailure(cluster.error());
   const api::GeoClusterDetail& detail = cluster->value;
   env.ui.Print(T("GEOCLUSTER_HEADER"), {detail.id});
   ui::Table summary =
