@@ -262,7 +262,9 @@ int KubectlComplete(VarnisPlugin& plugin, config::PluginContext& context,
   bool timed_out = false;
   // The kind of value the word is, when it is a flag's value or an argument.
   commands::ValueKind completed = commands::ValueKind::kNone;
-  if (before.empty() && !word.starts_with('-')) {
+  // The command `help` shows (its alias is "h").
+  bool help_topic = before.size() == 1 && (before[0] == "help" || before[0] == "h");
+  if ((before.empty() || help_topic) && !word.starts_with('-')) {
     // A command name: the application's own completion lists them.
     std::ostringstream printed;
     NullBuffer discard;

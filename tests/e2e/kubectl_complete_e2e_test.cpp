@@ -116,6 +116,7 @@ TEST(KubectlCompleteTest, EveryKindOfCandidateThroughTheRealKubectl) {
       // Command and flag names.
       {{"topic-d"}, "topic-delete\ntopic-delete-records\n:4\n", {}},
       {{"topic", "--j"}, "--json\n:4\n", {}},
+      {{"help", "schemas-"}, "schemas-export\nschemas-import\n:4\n", {}},
       // Topics of every page, each once, for the first argument and for the name flag.
       {{"topic-delete", ""}, "orders\norders-dlq\npayments\n:4\n", {topics1, topics2}},
       {{"topic-delete", "--name", ""}, "orders\norders-dlq\npayments\n:4\n", {topics1, topics2}},
@@ -216,6 +217,10 @@ TEST(KubectlCompleteTest, TheCompletionProgramAnswersAsKubectlShowsIt) {
        "topic-replicas-set\ntopic-delete-records\n:4\n",
        {}},
       {{"he"}, "help\n:4\n", {}},
+      // The command help shows.
+      {{"help", "topic-d"}, "topic-delete\ntopic-delete-records\n:4\n", {}},
+      {{"h", "gro"}, "groups\ngroup\ngroup-reset\ngroup-delete\n:4\n", {}},
+      {{"help", "topic", ""}, ":4\n", {}},
       {{"topic", "--n"}, "--name\n:4\n", {}},
       {{"topics", "--"}, "--help\n--version\n--filter\n--internal\n--json\n:4\n", {}},
       {{"topics", "--filter", "x", "-"},
