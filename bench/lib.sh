@@ -108,7 +108,7 @@ rounds = [[float(x) for x in line.split()] for line in open(sys.argv[6])]
 shell = rounds.pop()[0]  # bash -c's own start
 curl = rounds[0][0] - shell
 print(f"\n{label}: answer {answer / 1e6:.1f} MB; bound {base} KiB + answer = {base + answer // 1024} KiB")
-print(f"{'command':<44}{'hyperfine':>10}{'interleaved':>12}{'q1-q3 ms':>14}{'/ curl':>7}"
+print(f"{'command':<44}{'hyperfine':>10}{'interleaved':>12}{'q1-q3 ms':>18}{'/ curl':>7}"
       f"{'peak RSS KiB':>13}  verdict (1.5x curl, RSS)")
 for r, (name, kb), (median, q1, q3) in zip(results, rss, rounds):
     ratio = (median - shell) / curl
@@ -118,10 +118,11 @@ for r, (name, kb), (median, q1, q3) in zip(results, rss, rounds):
     else:
         flat = "--json" in name
         bound = base + (0 if flat else answer // 1024)
-        verdict = "met" if ratio <= 1.5 and kb <= bound else "NOT met"
+        missed = [what for what, over in (("time", ratio > 1.5), ("RSS", kb > bound)) if over]
+        verdict = f"NOT met: {' and '.join(missed)}" if missed else "met"
         verdict += f" (bound {bound} KiB{', flat' if flat else ''})"
     spread = f"{q1 - shell:.1f}-{q3 - shell:.1f}"
-    print(f"{name:<44}{r['median'] * 1000:>10.1f}{median - shell:>12.1f}{spread:>14}{ratio:>7.2f}"
+    print(f"{name:<44}{r['median'] * 1000:>10.1f}{median - shell:>12.1f}{spread:>18}{ratio:>7.2f}"
           f"{kb:>13}  {verdict}")
 print(f"(bash -c start taken off the interleaved medians: {shell:.1f} ms; load: "
       f"{open('/proc/loadavg').read().split()[0]})")
