@@ -42,24 +42,6 @@ Result<config::Config> CommandConfig(CommandEnv& env) {
   return std::move(*config);
 }
 
-std::optional<config::Config> LoadConfig(CommandEnv& env) {
-  auto config = CommandConfig(env);
-  if (!config) {
-    env.ui.Failed(config.error().message);
-    return std::nullopt;
-  }
-  return std::move(*config);
-}
-
-void ReportApiFailure(ui::UI& ui, const Error& error) {
-  ui.Failed(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
-}
-
-void ReportIncorrectUsage(CommandEnv& env) {
-  env.ui.Failed(T("INCORRECT_USAGE"));
-  if (auto shown = env.cli.ShowCommandHelp(); !shown) env.ui.Failed(shown.error().message);
-}
-
 void PrintJson(ui::UI& ui, const std::string& json) {
   // The answer as it came, byte for byte, also on a terminal.
   ui::WriteRaw(ui.Writer(), json);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "api/api_client.h"
@@ -43,7 +42,8 @@ using CommandFunction = Status (*)(CommandEnv&);
 /// The status code of a failure whose text INCORRECT_USAGE is followed by the command's help.
 inline constexpr int kUsageFailure = -1;
 /// The status code of a failure that has been printed already (by a login that reports its own
-/// failures), or of a failed write to standard output: ReportFailure prints nothing more.
+/// failures, or in place by a command that prints more after it), or of a failed write to
+/// standard output: ReportFailure prints nothing more.
 inline constexpr int kReportedFailure = -2;
 
 /// Prints a command's failure through Failed ("FAILED" and the text): nothing for success or a
@@ -69,16 +69,6 @@ std::unexpected<Error> OutputFailure();
 /// This invocation's Config (flags over stored values): a copy of the one the dispatcher read,
 /// else read now. A failure carries CONFIG_PROBLEM.
 Result<config::Config> CommandConfig(CommandEnv& env);
-
-/// This invocation's Config (flags over stored values). On failure prints CONFIG_PROBLEM through
-/// Failed and returns nothing.
-std::optional<config::Config> LoadConfig(CommandEnv& env);
-
-/// Prints API_REQUEST_FAILURE with the error's text through Failed.
-void ReportApiFailure(ui::UI& ui, const Error& error);
-
-/// Prints INCORRECT_USAGE through Failed and shows the running command's help.
-void ReportIncorrectUsage(CommandEnv& env);
 
 /// Prints the answer text of a JSON-mode call as it came (no "OK" follows).
 void PrintJson(ui::UI& ui, const std::string& json);

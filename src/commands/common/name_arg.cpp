@@ -21,14 +21,6 @@ Status TakeSoleArgument(const cli::Context& cli, bool given, std::string& into,
   return {};
 }
 
-// old form: goes when every family returns its failure
-bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
-                      std::string_view what) {
-  Status taken = TakeSoleArgument(env.cli, given, into, missing_id, what);
-  if (!taken) env.ui.Failed(taken.error().message);
-  return taken.has_value();
-}
-
 Result<std::string> RequireTopicName(const cli::Context& cli) {
   std::string name = NameFlagOrFirstArg(cli);
   if (name.empty()) return Fail(T("TOPIC_ARG_NAME_REQUIRED"));

@@ -20,11 +20,6 @@ std::string NameFlagOrFirstArg(const cli::Context& cli, std::string_view flag = 
 Status TakeSoleArgument(const cli::Context& cli, bool given, std::string& into,
                         std::string_view missing_id, std::string_view what = {});
 
-// old form: goes when every family returns its failure. As above, printing the failure through
-// env.ui.Failed and returning false.
-bool TakeSoleArgument(CommandEnv& env, bool given, std::string& into, std::string_view missing_id,
-                      std::string_view what = {});
-
 /// The topic name of a topic command by the rule above; an empty name fails with
 /// TOPIC_ARG_NAME_REQUIRED.
 Result<std::string> RequireTopicName(const cli::Context& cli);

@@ -186,48 +186,4 @@ Status WriteOutputFile(const OutputPath& path, std::string_view data, unsigned m
   return CommitOutputFile(*file, path, data, messages);
 }
 
-// old form: goes when every family returns its failure
-std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
-                                            const OutputFileMessages& messages) {
-  Result<OutputPath> path = CheckOutputPath(ui, name, force, messages);
-  if (!path) {
-    ui.Failed(path.error().message);
-    return std::nullopt;
-  }
-  return std::move(*path);
-}
-
-// old form: goes when every family returns its failure
-std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
-                                         const OutputFileMessages& messages) {
-  Result<AtomicFile> file = OpenOutputFile(path, mode, messages);
-  if (!file) {
-    ui.Failed(file.error().message);
-    return std::nullopt;
-  }
-  return std::move(*file);
-}
-
-// old form: goes when every family returns its failure
-void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
-                             const OutputFileMessages& messages) {
-  ui.Failed(OutputFileFailure(path, error, messages).error().message);
-}
-
-// old form: goes when every family returns its failure
-bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
-                      const OutputFileMessages& messages) {
-  Status committed = CommitOutputFile(file, path, data, messages);
-  if (!committed) ui.Failed(committed.error().message);
-  return committed.has_value();
-}
-
-// old form: goes when every family returns its failure
-bool WriteOutputFile(ui::UI& ui, const OutputPath& path, std::string_view data, unsigned mode,
-                     const OutputFileMessages& messages) {
-  Status written = WriteOutputFile(path, data, mode, messages);
-  if (!written) ui.Failed(written.error().message);
-  return written.has_value();
-}
-
 }  // namespace vn::commands

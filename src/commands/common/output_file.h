@@ -14,7 +14,6 @@
 // Write or Commit becomes OutputFileFailure. Dropping the AtomicFile uncommitted (a failed
 // download) removes the temporary file and keeps the user's old file.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,22 +100,5 @@ Status CommitOutputFile(AtomicFile& file, const OutputPath& path, std::string_vi
 /// Opens, writes `data` whole and commits.
 Status WriteOutputFile(const OutputPath& path, std::string_view data, unsigned mode,
                        const OutputFileMessages& messages);
-
-// old form: goes when every family returns its failure. The printing forms of the above: each
-// prints its failure through ui.Failed and returns nothing (or false).
-std::optional<OutputPath> PrepareOutputPath(ui::UI& ui, std::string_view name, bool force,
-                                            const OutputFileMessages& messages);
-// old form: goes when every family returns its failure
-std::optional<AtomicFile> OpenOutputFile(ui::UI& ui, const OutputPath& path, unsigned mode,
-                                         const OutputFileMessages& messages);
-// old form: goes when every family returns its failure
-void ReportOutputFileFailure(ui::UI& ui, const OutputPath& path, const Error& error,
-                             const OutputFileMessages& messages);
-// old form: goes when every family returns its failure
-bool CommitOutputFile(ui::UI& ui, AtomicFile& file, const OutputPath& path, std::string_view data,
-                      const OutputFileMessages& messages);
-// old form: goes when every family returns its failure
-bool WriteOutputFile(ui::UI& ui, const OutputPath& path, std::string_view data, unsigned mode,
-                     const OutputFileMessages& messages);
 
 }  // namespace vn::commands
