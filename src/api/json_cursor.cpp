@@ -5,45 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "core/utf8.h"
 
 namespace vn::api {
 
-namespace {
-
-// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
-  return plain;
-}();
-
-// The offset of the first byte from `p` that is not plain, or `n`. Names and texts of answers
-// are mostly plain, 16 bytes are looked at a time.
-std::size_t PlainEnd(const char* s, std::size_t p, std::size_t n) {
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
-  while (p + 16 <= n) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-    // Signed, bytes from 0x80 are below 0x20 too.
-    __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                     _mm_cmplt_epi8(v, space));
-    if (int mask = _mm_movemask_epi8(special); mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
-  while (p < n && kPlain[static_cast<unsigned char>(s[p])]) ++p;
-  return p;
-}
-
-}  // namespace
+using json_detail::PlainEnd;
 
 void JsonCursor::SkipSpaceSlow() {
   while (p_ < s_.size()) {
@@ -66,22 +32,6 @@ bool JsonCursor::Literal(std::string_view word) {
   if (s_.substr(p_, word.size()) != word) return false;
   p_ += word.size();
   return true;
-}
-
-bool JsonCursor::Name(std::string_view& name, std::string& scratch) {
-  SkipSpace();
-  if (p_ < s_.size() && s_[p_] == '"') {
-    std::size_t end = PlainEnd(s_.data(), p_ + 1, s_.size());
-    if (end < s_.size() && s_[end] == '"') {
-      name = s_.substr(p_ + 1, end - p_ - 1);
-      p_ = end + 1;
-      return Take(':');
-    }
-  }
-  scratch.clear();
-  if (!String(&scratch)) return false;
-  name = scratch;
-  return Take(':');
 }
 
 bool JsonCursor::Number(long long* out) {
@@ -133,7 +83,7 @@ bool JsonCursor::Digits() {
   return p_ > start;
 }
 
-bool JsonCursor::String(std::string* out) {
+bool JsonCursor::StringSlow(std::string* out) {
   SkipSpace();
   if (p_ >= s_.size() || s_[p_] != '"') return false;
   ++p_;

@@ -34,20 +34,24 @@ bool PrintableWord(uint64_t word) {
   return (below | above) == 0;
 }
 
-// The display width of one line of a cell: its length for printable ASCII, the common case,
-// found 8 bytes at a time.
-int LineWidth(std::string_view text) {
+// Whether a text is printable ASCII only (no line break either), looked at 8 bytes at a time.
+bool PrintableAscii(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
-    if (!PrintableWord(word)) return DisplayWidth(text);
+    if (!PrintableWord(word)) return false;
   }
   for (; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7f) return DisplayWidth(text);
+    if (c < 0x20 || c >= 0x7f) return false;
   }
-  return static_cast<int>(text.size());
+  return true;
+}
+
+// The display width of one line of a cell: its length for printable ASCII, the common case.
+int LineWidth(std::string_view text) {
+  return PrintableAscii(text) ? static_cast<int>(text.size()) : DisplayWidth(text);
 }
 
 void PutWord(char*& at, uint32_t value) {
@@ -82,10 +86,32 @@ char* Table::Reserve(std::size_t bytes) {
 
 template <typename Cells>
 void Table::AddCells(const Cells& cells) {
-  std::size_t lines = 1;
   std::size_t bytes = sizeof(uint32_t);
+  bool plain = true;
   for (std::string_view cell : cells) {
     bytes += kCellHead + cell.size();
+    plain = plain && PrintableAscii(cell);
+  }
+  if (plain) {
+    // The common case: one line of printable ASCII in every cell, as wide as it is long.
+    char* start = Reserve(bytes);
+    char* at = start;
+    PutWord(at, static_cast<uint32_t>(cells.size()));
+    std::size_t column = 0;
+    for (std::string_view cell : cells) {
+      auto width = static_cast<int>(cell.size());
+      if (column < widths_.size()) widths_[column] = std::max(widths_[column], width);
+      PutWord(at, static_cast<uint32_t>(cell.size()));
+      PutWord(at, static_cast<uint32_t>(width));
+      if (!cell.empty()) std::memcpy(at, cell.data(), cell.size());
+      at += cell.size();
+      ++column;
+    }
+    chunks_.back().used += static_cast<std::size_t>(at - start);
+    return;
+  }
+  std::size_t lines = 1;
+  for (std::string_view cell : cells) {
     if (cell.find('\n') == std::string_view::npos) continue;
     lines =
         std::max(lines, static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '\n')) + 1);
@@ -151,9 +177,10 @@ void Table::Print() {
     flush();
     if (bytes > buffer.size()) buffer.resize(bytes);
   };
+  const bool color_first = ColorsOn();
   auto cell = [&](std::string_view text, int width, std::size_t column) {
     std::size_t widest = column < widths_.size() ? static_cast<std::size_t>(widths_[column]) : 0;
-    if (column == 0 && ColorsOn()) {
+    if (column == 0 && color_first) {
       std::string colored = TableContentHeaderColor(text);
       room(colored.size() + widest + kGap.size());
       Write(buffer, used, colored, width, column);
