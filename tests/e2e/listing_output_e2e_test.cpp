@@ -192,6 +192,11 @@ std::vector<Case> Cases() {
   auto acls = [](std::string body) {
     return [body](FakeHttpServer& s) { s.On("GET", "/admin/acls", FakeResponse{200, body}); };
   };
+  auto groups = [](std::string body) {
+    return [body](FakeHttpServer& s) {
+      s.On("GET", "/admin/consumergroups", FakeResponse{200, body});
+    };
+  };
   auto geo = [](std::string body) {
     return [body](FakeHttpServer& s) {
       s.On("GET", "/georeplication/destinationclusters/backup-cluster", FakeResponse{200, body});
@@ -321,6 +326,14 @@ std::vector<Case> Cases() {
        "",
        {},
        true},
+      {"groups_null_entry", {"groups"}, groups(R"(["a",null,"b"])")},
+      {"groups_number_entry", {"groups"}, groups(R"(["a",7])")},
+      {"groups_trailing", {"groups"}, groups(GroupPage(0, 30) + " trailing")},
+      {"groups_syntax_error", {"groups"}, groups(GroupPage(0, 30).substr(0, 200) + "\n x")},
+      {"groups_spaced", {"groups"}, groups(" \n\t[ \"a\" ,\n \"b\" ] \n")},
+      {"groups_late_bracket", {"groups"}, groups(std::string(1100, ' ') + R"(["a"])")},
+      {"groups_blank", {"groups"}, groups(" ")},
+      {"groups_null", {"groups"}, groups("null")},
       {"groups",
        {"groups"},
        [](FakeHttpServer& s) {
