@@ -101,10 +101,13 @@ run_ci() {
   # Without address randomisation: where the heap and the stacks lie reaches the coverage (pointer
   # comparisons, stack depth), and so the inputs tried.
   # The same for the scratch directory's name.
+  # Without rereading the working corpus every second (-reload): the rereading runs and allocates
+  # at moments that depend on the machine's speed, which shifted the inputs tried from one run to
+  # the next.
   local fixed="$work/ci-scratch-$name"
   rm -rf "$fixed"
   VN_FUZZ_SCRATCH=$fixed setarch "$(uname -m)" --addr-no-randomize "$binary" \
-    -seed="${VN_CI_FUZZ_SEED:-1}" -runs="${VN_CI_FUZZ_RUNS:-10000}" "${options[@]}" \
+    -seed="${VN_CI_FUZZ_SEED:-1}" -runs="${VN_CI_FUZZ_RUNS:-10000}" -reload=0 "${options[@]}" \
     -artifact_prefix="$work/artifacts/$name-" "$corpus" "$seeds" >"$log" 2>&1 || status=1
   rm -rf "$corpus" "$fixed"
   if ((status != 0)); then
