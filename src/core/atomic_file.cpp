@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -120,7 +121,12 @@ Status AtomicFile::Open(const std::string& path, unsigned mode) {
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  temp_ = dir + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  // The drawn part has a fixed width, so the same steps make every name (the fuzz targets' runs
+  // in CI repeat themselves).
+  char drawn[32];
+  std::snprintf(drawn, sizeof drawn, "%d-%08x", static_cast<int>(::getpid()),
+                static_cast<unsigned>(random()));
+  temp_ = dir + "." + base + ".tmp-" + drawn;
   // Known to the signal handlers before it exists: a signal just after the open finds it.
   slot_ = Register(temp_);
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
