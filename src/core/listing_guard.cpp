@@ -1,5 +1,6 @@
 #include "core/listing_guard.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/strings.h"
@@ -42,16 +43,22 @@ Status ListingGuard::Next() const {
 }
 
 void PageHash::Add(std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    value_ ^= c;
-    value_ *= 1099511628211ull;
+  // Eight bytes at a time, each word mixed in by a multiplication (FNV's prime) and a shift.
+  auto mix = [this](std::uint64_t word) {
+    value_ = (value_ ^ word) * 1099511628211ull;
+    value_ ^= value_ >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    mix(word);
   }
+  std::uint64_t tail = 0;
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  mix(tail);
   // The length ends each entry, so that "ab","c" and "a","bc" differ.
-  std::uint64_t size = bytes.size();
-  for (int i = 0; i < 8; ++i, size >>= 8) {
-    value_ ^= size & 0xff;
-    value_ *= 1099511628211ull;
-  }
+  mix(bytes.size());
 }
 
 }  // namespace vn

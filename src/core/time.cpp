@@ -1,5 +1,6 @@
 #include "core/time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -218,6 +219,34 @@ std::string FormatLogHeaderStamp(std::chrono::system_clock::time_point time) {
 }
 
 std::string FormatWeekdayDate(const DateTime& time, std::string_view zone) {
+  auto fits = [](int value, int most) { return value >= 0 && value <= most; };
+  if (fits(time.year, 9999) && fits(time.day, 99) && fits(time.hour, 99) && fits(time.minute, 99) &&
+      fits(time.second, 99)) {
+    // The common case without the formatter (a listing writes a date a row): its digits in place.
+    char text[26];
+    auto digits = [&text](std::size_t at, int value, int count) {
+      for (int i = count - 1; i >= 0; --i, value /= 10)
+        text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    std::copy_n(kWeekdays[time.Weekday()], 3, text);
+    text[3] = ',';
+    text[4] = ' ';
+    digits(5, time.day, 2);
+    text[7] = ' ';
+    std::copy_n(kMonths[time.month - 1], 3, text + 8);
+    text[11] = ' ';
+    digits(12, time.year, 4);
+    text[16] = ' ';
+    digits(17, time.hour, 2);
+    text[19] = ':';
+    digits(20, time.minute, 2);
+    text[22] = ':';
+    digits(23, time.second, 2);
+    text[25] = ' ';
+    std::string formatted(text, sizeof text);
+    formatted.append(zone);
+    return formatted;
+  }
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d ",
                 kWeekdays[time.Weekday()], time.day, kMonths[time.month - 1], time.year, time.hour,
