@@ -37,7 +37,9 @@ fi
 vn_configure_sanitizer_build
 cmake --build "$VN_SANITIZE_BUILD_DIR" --target "${targets[@]/#/fuzz_}"
 
-work="$VN_SANITIZE_BUILD_DIR/fuzz"
+# An absolute path: a target may run an input in another directory (command_line does), and a
+# reproducer of a finding there is written under this prefix all the same.
+work="$(cd "$VN_SANITIZE_BUILD_DIR" && pwd)/fuzz"
 mkdir -p "$work/artifacts"
 # The targets' scratch directories (and whatever a crashed target left in them) live here.
 scratch=$(mktemp -d "$work/tmp.XXXXXX")

@@ -2,6 +2,9 @@
 // a canned admin API, the same with "--autocomplete" (the completion a shell asks for), the
 // words of kubectl's completion program, and the answers to the questions init asks (standard
 // input). The input's first byte picks one; the rest is the words or the typed answers.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -82,6 +85,26 @@ void AnswerQuestions(std::string_view typed) {
   config = config::GetEndpointValuesIfNotProvided(ui, std::move(config));
 }
 
+// Runs the input in the scratch directory, so that the files a command line names by a relative
+// path (or by default, as the certificates' "vn-cert.jks") land there and not in the directory
+// the fuzzer was started from (the checkout); the fuzzer's own files are written between inputs.
+class InScratchDir {
+ public:
+  InScratchDir() : before_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    vn::fuzz::Check(before_ >= 0 && ::chdir(vn::fuzz::ScratchDir().c_str()) == 0,
+                    "into the scratch directory");
+  }
+  ~InScratchDir() {
+    vn::fuzz::Check(::fchdir(before_) == 0, "back from the scratch directory");
+    ::close(before_);
+  }
+  InScratchDir(const InScratchDir&) = delete;
+  InScratchDir& operator=(const InScratchDir&) = delete;
+
+ private:
+  int before_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vn::fuzz;
   if (size == 0) return 0;
   const std::string_view rest = AnswerBody(data, size);
+  InScratchDir in_scratch;
   switch (data[0] % 4) {
     case 0:
       (void)RunCommand(Words(rest, 64), {.status = 200, .body = std::string(kTopics)});
