@@ -8,7 +8,8 @@
 #     What CI runs, the same result for the same commit: each target replays its corpus (the seeds
 #     and the kept reproducers) once, then tries VN_CI_FUZZ_RUNS inputs (default 10000) from the
 #     seed VN_CI_FUZZ_SEED (default 1) on a fresh working corpus, and prints the coverage reached
-#     (the same on every run, but for code that draws random names or reads the clock).
+#     (the same on every run, but for code that reads the clock or waits on another process: the
+#     configuration files' set-aside names, the credential plug-in's pipe, the HTTP layer's socket).
 #
 # VN_FUZZ_JOBS targets run at a time (default: one per processor). The first finding stops the
 # start of further targets (the running ones end) and prints the path of the input that
