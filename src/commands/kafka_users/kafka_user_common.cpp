@@ -1,6 +1,7 @@
 #include "commands/kafka_users/kafka_user_common.h"
 
 #include "auth/auth_type.h"
+#include "commands/common/name_arg.h"
 #include "core/strings.h"
 #include "i18n/i18n.h"
 #include "log/vnlog.h"
@@ -21,12 +22,10 @@ Result<config::Config> StartKafkaUserCommand(
 }
 
 Result<std::string> RequireKafkaUserName(CommandEnv& env) {
-  std::string name;
-  if (env.cli.IsSet("name")) {
-    name = env.cli.String("name");
-  } else if (env.cli.NArg() == 1) {
-    name = env.cli.Arg(0);
-  }
+  const bool given = env.cli.IsSet("name");
+  std::string name = given ? env.cli.String("name") : std::string();
+  if (Status taken = TakeSoleArgument(env.cli, given, name, "KAFKAUSER_MISSING_ARG_NAME"); !taken)
+    return Fail(taken.error());
   // An empty name would address the user list itself.
   if (name.empty()) return Fail(T("KAFKAUSER_MISSING_ARG_NAME"));
   return name;
