@@ -29,35 +29,22 @@ class BindingReader : public EntryReader {
   bool Entry(JsonCursor& c) {
     ClearPattern();
     ClearEntry();
-    if (c.Peek() == 'n') {
-      if (!c.Literal("null")) return false;
-    } else {
-      if (!c.Take('{')) return false;
-      if (!c.Take('}')) {
-        do {
-          std::string_view name;
-          if (!c.Name(name, key_)) return false;
-          if (name == "pattern") {
-            ClearPattern();
-            ResourcePattern& p = binding_.pattern;
-            if (!Record(c, {"resource_type", "name", "pattern_type"},
-                        {&p.resource_type, &p.name, &p.pattern_type})) {
-              return false;
-            }
-          } else if (name == "entry") {
-            ClearEntry();
-            AccessControlEntry& e = binding_.entry;
-            if (!Record(c, {"principal", "host", "operation", "permission_type"},
-                        {&e.principal, &e.host, &e.operation, &e.permission_type})) {
-              return false;
-            }
-          } else if (!c.Skip(/*plain_numbers=*/true)) {
-            return false;
-          }
-        } while (c.Take(','));
-        if (!c.Take('}')) return false;
+    bool read = ObjectOrNull(c, key_, [&](std::string_view name) {
+      if (name == "pattern") {
+        ClearPattern();
+        ResourcePattern& p = binding_.pattern;
+        return Record(c, {"resource_type", "name", "pattern_type"},
+                      {&p.resource_type, &p.name, &p.pattern_type});
       }
-    }
+      if (name == "entry") {
+        ClearEntry();
+        AccessControlEntry& e = binding_.entry;
+        return Record(c, {"principal", "host", "operation", "permission_type"},
+                      {&e.principal, &e.host, &e.operation, &e.permission_type});
+      }
+      return c.Skip(/*plain_numbers=*/true);
+    });
+    if (!read) return false;
     visit_(std::move(binding_));
     return true;
   }
@@ -65,28 +52,12 @@ class BindingReader : public EntryReader {
   // A record of text members (null: an empty record); `fields[i]` takes member `names[i]`.
   template <std::size_t N>
   bool Record(JsonCursor& c, const std::string_view (&names)[N], std::string* const (&fields)[N]) {
-    if (c.Peek() == 'n') return c.Literal("null");
-    if (!c.Take('{')) return false;
-    if (c.Take('}')) return true;
-    do {
-      std::string_view name;
-      if (!c.Name(name, key_)) return false;
-      std::string* field = nullptr;
+    return ObjectOrNull(c, key_, [&](std::string_view name) {
       for (std::size_t i = 0; i < N; ++i) {
-        if (name == names[i]) field = fields[i];
+        if (name == names[i]) return TextOrNull(c, fields[i]);
       }
-      if (field == nullptr) {
-        if (!c.Skip(/*plain_numbers=*/true)) return false;
-        continue;
-      }
-      field->clear();
-      if (c.Peek() == 'n') {
-        if (!c.Literal("null")) return false;
-      } else if (!c.String(field)) {
-        return false;
-      }
-    } while (c.Take(','));
-    return c.Take('}');
+      return c.Skip(/*plain_numbers=*/true);
+    });
   }
 
   // The texts keep their memory from one binding to the next (unless the visitor takes them).

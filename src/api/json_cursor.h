@@ -141,4 +141,26 @@ class JsonCursor {
   LineCount* lines_;
 };
 
+/// An object of the cursor's text, or null (read as an empty object): `member(name)` reads the
+/// value of each member in turn. False, going no further, when the text is neither or `member`
+/// returns false. `key` holds a member name that needed unescaping.
+template <typename Member>
+bool ObjectOrNull(JsonCursor& c, std::string& key, Member&& member) {
+  if (c.Peek() == 'n') return c.Literal("null");
+  if (!c.Take('{')) return false;
+  if (c.Take('}')) return true;
+  do {
+    std::string_view name;
+    if (!c.Name(name, key) || !member(name)) return false;
+  } while (c.Take(','));
+  return c.Take('}');
+}
+
+/// A text or null (read as empty) into `field`.
+inline bool TextOrNull(JsonCursor& c, std::string* field) {
+  field->clear();
+  if (c.Peek() == 'n') return c.Literal("null");
+  return c.String(field);
+}
+
 }  // namespace vn::api

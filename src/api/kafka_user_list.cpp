@@ -28,32 +28,14 @@ class EntryReaderImpl : public EntryReader {
     item_.name.clear();
     item_.authentication.clear();
     item_.authorization.clear();
-    if (c.Peek() == 'n') {
-      if (!c.Literal("null")) return false;
-    } else {
-      if (!c.Take('{')) return false;
-      if (!c.Take('}')) {
-        do {
-          std::string_view name;
-          if (!c.Name(name, key_)) return false;
-          std::string* field = name == "name"             ? &item_.name
-                               : name == "authentication" ? &item_.authentication
-                               : name == "authorization"  ? &item_.authorization
-                                                          : nullptr;
-          if (field == nullptr) {
-            if (!c.Skip(/*plain_numbers=*/true)) return false;
-            continue;
-          }
-          field->clear();
-          if (c.Peek() == 'n') {
-            if (!c.Literal("null")) return false;
-          } else if (!c.String(field)) {
-            return false;
-          }
-        } while (c.Take(','));
-        if (!c.Take('}')) return false;
-      }
-    }
+    bool read = ObjectOrNull(c, key_, [&](std::string_view name) {
+      std::string* field = name == "name"             ? &item_.name
+                           : name == "authentication" ? &item_.authentication
+                           : name == "authorization"  ? &item_.authorization
+                                                      : nullptr;
+      return field ? TextOrNull(c, field) : c.Skip(/*plain_numbers=*/true);
+    });
+    if (!read) return false;
     visit_(std::move(item_));
     return true;
   }

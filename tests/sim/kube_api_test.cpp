@@ -111,7 +111,8 @@ TEST_F(KubeApiTest, TheInstanceNamesTheSimulatorsAddresses) {
   EXPECT_EQ(endpoints[0], json({{"name", "admin"}, {"type", "API"}, {"uri", sim_.url()}}));
   EXPECT_EQ(endpoints[1]["uri"], sim_.url() + "/registry");
   EXPECT_EQ(endpoints[2]["uri"], "http://127.0.0.1:1");
-  // Every listener the spec offers outside the cluster has a bootstrap address in the status.
+  // Every listener the resource declares outside the cluster has a bootstrap address in its
+  // status.
   for (const json& listener : instance["spec"]["strimziOverrides"]["kafka"]["listeners"]) {
     bool found = false;
     for (const json& status : instance["status"]["kafkaListeners"])
