@@ -186,7 +186,7 @@ std::optional<std::vector<std::string>> NamesInTime(config::PluginContext& conte
                                                     const commands::CompletionLine& line) {
   auto names = std::make_shared<std::promise<std::vector<std::string>>>();
   auto result = names->get_future();
-  std::thread([names, &context, kind, prefix, line] {
+  std::thread worker([names, &context, kind, prefix, line] {
     std::vector<std::string> found;
     try {
       if (auto api = ReadOnlyApiClient(context)) {
@@ -196,8 +196,14 @@ std::optional<std::vector<std::string>> NamesInTime(config::PluginContext& conte
       // A damaged configuration or anything else: no candidates, and no message.
     }
     names->set_value(std::move(found));
-  }).detach();
-  if (result.wait_for(kServiceDeadline) != std::future_status::ready) return std::nullopt;
+  });
+  if (result.wait_for(kServiceDeadline) != std::future_status::ready) {
+    worker.detach();
+    return std::nullopt;
+  }
+  // The answer came: the thread ends at once, and joining it lets it release what it holds (its
+  // TLS library state) before the process ends, rather than race the exit.
+  worker.join();
   return result.get();
 }
 
